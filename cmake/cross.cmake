@@ -1,0 +1,11 @@
+# The Windows half: stub, test driver, unit tests (run under Wine by ctest).
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+enable_testing()
+add_subdirectory(src)
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/driver/CMakeLists.txt)
+  add_subdirectory(tools/driver)
+endif()
+add_subdirectory(tests/support)
+add_subdirectory(tests/unit)
+add_subdirectory(tests/e2e/planted_library)

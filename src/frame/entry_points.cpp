@@ -1,0 +1,97 @@
+#include "frame/entry_points.h"
+
+#include "frame/system_library.h"
+
+ListFunctions g_list_functions;
+ShellFunctions g_shell_functions;
+SecurityFunctions g_security_functions;
+
+namespace {
+
+// The whole range of pointer array ordinals must be exported for the group to
+// count as complete, including those the string lists never call.
+constexpr WORD kFirstDpaOrdinal = 320;
+constexpr WORD kLastDpaOrdinal = 340;
+constexpr WORD kDpaCreate = 328, kDpaDestroy = 329, kDpaGetPtr = 332, kDpaInsertPtr = 334,
+               kDpaSetPtr = 335, kDpaDeletePtr = 336, kDpaDeleteAllPtrs = 337, kDpaSort = 338,
+               kDpaSearch = 339;
+constexpr WORD kIdListFree = 155, kIdListSize = 152;
+
+void* fetch(HMODULE library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(library, name));
+}
+
+void* fetch_ordinal(HMODULE library, WORD ordinal) { return fetch(library, MAKEINTRESOURCEA(ordinal)); }
+
+template <typename Fn>
+void bind(Fn& slot, void* address) {
+    slot = reinterpret_cast<Fn>(address);
+}
+
+template <typename Group>
+void release_group(Group& group) {
+    if (group.library) FreeLibrary(group.library);
+    group = Group{};
+}
+
+template <typename Group>
+bool complete_or_release(Group& group, bool complete) {
+    if (!complete) release_group(group);
+    return complete;
+}
+
+bool every_dpa_ordinal_present(HMODULE library) {
+    for (WORD ordinal = kFirstDpaOrdinal; ordinal <= kLastDpaOrdinal; ++ordinal) {
+        if (!fetch_ordinal(library, ordinal)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool load_list_functions() {
+    ListFunctions& g = g_list_functions;
+    if (g.library) return true;
+    g.library = load_system_library("COMCTL32.DLL");
+    if (!g.library) return false;
+    bind(g.create, fetch_ordinal(g.library, kDpaCreate));
+    bind(g.destroy, fetch_ordinal(g.library, kDpaDestroy));
+    bind(g.get, fetch_ordinal(g.library, kDpaGetPtr));
+    bind(g.insert, fetch_ordinal(g.library, kDpaInsertPtr));
+    bind(g.set, fetch_ordinal(g.library, kDpaSetPtr));
+    bind(g.remove, fetch_ordinal(g.library, kDpaDeletePtr));
+    bind(g.remove_all, fetch_ordinal(g.library, kDpaDeleteAllPtrs));
+    bind(g.sort, fetch_ordinal(g.library, kDpaSort));
+    bind(g.search, fetch_ordinal(g.library, kDpaSearch));
+    return complete_or_release(g, every_dpa_ordinal_present(g.library));
+}
+
+bool load_shell_functions() {
+    ShellFunctions& g = g_shell_functions;
+    if (g.library) return true;
+    g.library = load_system_library("SHELL32.DLL");
+    if (!g.library) return false;
+    bind(g.get_folder_location, fetch(g.library, "SHGetFolderLocation"));
+    bind(g.get_special_folder_path, fetch(g.library, "SHGetSpecialFolderPathA"));
+    bind(g.get_special_folder_location, fetch(g.library, "SHGetSpecialFolderLocation"));
+    bind(g.get_path_from_id_list, fetch(g.library, "SHGetPathFromIDList"));
+    bind(g.free_id_list, fetch_ordinal(g.library, kIdListFree));
+    bind(g.id_list_size, fetch_ordinal(g.library, kIdListSize));
+    return complete_or_release(g, g.get_special_folder_location && g.get_path_from_id_list &&
+                                      g.free_id_list && g.id_list_size);
+}
+
+bool load_security_functions() {
+    SecurityFunctions& g = g_security_functions;
+    if (g.library) return true;
+    g.library = load_system_library("ADVAPI32.DLL");
+    if (!g.library) return false;
+    bind(g.map_generic_mask, fetch(g.library, "MapGenericMask"));
+    bind(g.access_check, fetch(g.library, "AccessCheck"));
+    bind(g.get_named_security_info, fetch(g.library, "GetNamedSecurityInfoA"));
+    return complete_or_release(g, g.map_generic_mask && g.access_check && g.get_named_security_info);
+}
+
+void release_list_functions() { release_group(g_list_functions); }
+void release_shell_functions() { release_group(g_shell_functions); }
+void release_security_functions() { release_group(g_security_functions); }

@@ -1,0 +1,55 @@
+// System functions fetched at run time from their libraries, in three groups:
+// the dynamic pointer arrays under every string list, the shell's special
+// folder functions and the security functions of the access checks. A group is
+// either complete (library loaded, every required pointer present) or empty.
+#pragma once
+#include <windows.h>
+#include <accctrl.h>
+#include <shlobj.h>
+
+using DpaHandle = void*;
+using DpaCompareFn = int(CALLBACK*)(void* a, void* b, LPARAM option);
+
+struct ListFunctions {
+    HMODULE library;
+    DpaHandle(WINAPI* create)(int growth_step);
+    BOOL(WINAPI* destroy)(DpaHandle array);
+    void*(WINAPI* get)(DpaHandle array, INT_PTR index);
+    int(WINAPI* insert)(DpaHandle array, int index, void* item);
+    BOOL(WINAPI* set)(DpaHandle array, int index, void* item);
+    void*(WINAPI* remove)(DpaHandle array, int index);
+    BOOL(WINAPI* remove_all)(DpaHandle array);
+    BOOL(WINAPI* sort)(DpaHandle array, DpaCompareFn compare, LPARAM option);
+    int(WINAPI* search)(DpaHandle array, void* find, int start, DpaCompareFn compare, LPARAM option,
+                        UINT flags);
+};
+
+struct ShellFunctions {
+    HMODULE library;
+    HRESULT(WINAPI* get_folder_location)(HWND, int, HANDLE, DWORD, LPITEMIDLIST*);  // optional
+    BOOL(WINAPI* get_special_folder_path)(HWND, LPSTR, int, BOOL);                  // optional
+    HRESULT(WINAPI* get_special_folder_location)(HWND, int, LPITEMIDLIST*);
+    BOOL(WINAPI* get_path_from_id_list)(LPCITEMIDLIST, LPSTR);
+    void(WINAPI* free_id_list)(LPITEMIDLIST);
+    UINT(WINAPI* id_list_size)(LPCITEMIDLIST);
+};
+
+struct SecurityFunctions {
+    HMODULE library;
+    void(WINAPI* map_generic_mask)(PDWORD, PGENERIC_MAPPING);
+    BOOL(WINAPI* access_check)(PSECURITY_DESCRIPTOR, HANDLE, DWORD, PGENERIC_MAPPING, PPRIVILEGE_SET,
+                               LPDWORD, LPDWORD, LPBOOL);
+    DWORD(WINAPI* get_named_security_info)(LPCSTR, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID*, PSID*,
+                                           PACL*, PACL*, PSECURITY_DESCRIPTOR*);
+};
+
+extern ListFunctions g_list_functions;
+extern ShellFunctions g_shell_functions;
+extern SecurityFunctions g_security_functions;
+
+bool load_list_functions();
+bool load_shell_functions();
+bool load_security_functions();
+void release_list_functions();
+void release_shell_functions();
+void release_security_functions();

@@ -1,0 +1,114 @@
+#include "frame/shutdown.h"
+
+#include "frame/heap.h"
+#include "frame/installer_state.h"
+
+namespace {
+
+template <typename Handle>
+void delete_gdi_object(Handle& object) {
+    if (object) DeleteObject(object);
+    object = nullptr;
+}
+
+void close(HANDLE& handle) {
+    if (handle) CloseHandle(handle);
+    handle = nullptr;
+}
+
+void free_text(char*& text) {
+    heap_free(text);
+    text = nullptr;
+}
+
+void delete_look_objects() {
+    delete_gdi_object(g_state.text_font);
+    delete_gdi_object(g_state.header_band_brush);
+    delete_gdi_object(g_state.page_brush);
+    delete_gdi_object(g_state.button_band_brush);
+    delete_gdi_object(g_state.title_font);
+    delete_gdi_object(g_state.accent_brush);
+    delete_gdi_object(g_state.accent_pen);
+    delete_gdi_object(g_state.palette);
+    heap_free(g_state.palette_block);
+    g_state.palette_block = nullptr;
+}
+
+void destroy_text_tables() {
+    for (int id = 0; id < kLanguageCount; ++id) {
+        strlist_destroy(g_state.button_texts[id]);
+        strlist_destroy(g_state.message_texts[id]);
+        strlist_destroy(g_state.error_texts[id]);
+    }
+    for (PageRecord& page : g_state.pages) {
+        for (StrList& table : page.texts) strlist_destroy(table);
+        strlist_destroy(page.launches);
+        strlist_destroy(page.registrations);
+    }
+}
+
+void free_texts() {
+    heap_free(g_state.script);
+    g_state.script = nullptr;
+    free_text(g_state.program_folder);
+    free_text(g_state.program_path);
+    free_text(g_state.license_text);
+    free_text(g_state.readme_text);
+    free_text(g_state.temp_folder);
+    free_text(g_state.product_title);
+    free_text(g_state.product_name);
+    free_text(g_state.setup_caption);
+    for (char*& item : g_state.finish_items) free_text(item);
+}
+
+void close_file_and_lists() {
+    if (g_state.package_file != INVALID_HANDLE_VALUE) CloseHandle(g_state.package_file);
+    g_state.package_file = INVALID_HANDLE_VALUE;
+    strlist_destroy(g_state.fields);
+    close(g_state.work_gate);
+    StrList* lists[] = {
+        &g_state.end_launches,       &g_state.end_registrations,  &g_state.start_launches,
+        &g_state.start_registrations, &g_state.variable_names,    &g_state.variable_values,
+        &g_state.language_names,
+    };
+    for (StrList* list : lists) strlist_destroy(*list);
+    close(g_state.install_done);
+    close(g_state.uninstall_done);
+    StrList* entry_lists[] = {
+        &g_state.shortcuts,          &g_state.registry_entries,   &g_state.ini_entries,
+        &g_state.associations,       &g_state.pending_temp_names, &g_state.pending_targets,
+        &g_state.pending_shared_flags, &g_state.restart_deletions, &g_state.leftover_folders,
+        &g_state.log_lines,          &g_state.folder_paths,
+    };
+    for (StrList* list : entry_lists) strlist_destroy(*list);
+}
+
+void release_libraries() {
+    if (g_state.rich_edit) FreeLibrary(g_state.rich_edit);
+    g_state.rich_edit = nullptr;
+}
+
+void release_entry_points() {
+    release_shell_functions();
+    release_list_functions();
+    release_security_functions();
+    if (g_state.common_controls) FreeLibrary(g_state.common_controls);
+    g_state.common_controls = nullptr;
+}
+
+}  // namespace
+
+void shutdown_installer() {
+    delete_look_objects();
+    release_libraries();
+    strlist_destroy(g_state.background_texts);
+    if (g_state.offered_languages) g_list_functions.destroy(g_state.offered_languages);
+    g_state.offered_languages = nullptr;
+    destroy_text_tables();
+    free_texts();
+    close_file_and_lists();
+    close(g_state.thread_token);
+    release_entry_points();
+    if (g_state.heap) HeapDestroy(g_state.heap);
+    g_state.heap = nullptr;
+}

@@ -1,0 +1,176 @@
+#include "frame/startup.h"
+
+#include "engine/special_folders.h"
+#include "frame/heap.h"
+#include "frame/installer_state.h"
+#include "frame/message_box.h"
+#include "frame/path_utils.h"
+#include "frame/system_library.h"
+
+namespace {
+
+constexpr int kPathBufferSize = 32767;
+constexpr int kFieldListGrowthStep = 15;
+constexpr int kLanguageListGrowthStep = 10;
+constexpr WORD kInitCommonControlsOrdinal = 17;
+constexpr char kLibraryError[] = "Error loading %s library.";
+
+void init_common_controls() {
+    g_state.common_controls = load_system_library("COMCTL32.DLL");
+    if (!g_state.common_controls) return;
+    auto init = reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void*>(
+        GetProcAddress(g_state.common_controls, MAKEINTRESOURCEA(kInitCommonControlsOrdinal))));
+    if (init) init();
+}
+
+bool create_events() {
+    g_state.uninstall_done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_state.install_done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_state.work_gate = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    return g_state.uninstall_done && g_state.install_done && g_state.work_gate;
+}
+
+void open_thread_token() {
+    if (ImpersonateSelf(SecurityImpersonation)) {
+        OpenThreadToken(GetCurrentThread(), TOKEN_ALL_ACCESS, TRUE, &g_state.thread_token);
+    }
+}
+
+void create_tables(TextTables& tables) {
+    for (StrList& table : tables) strlist_create(table);
+}
+
+void create_state_lists() {
+    StrList* lists[] = {
+        &g_state.variable_names,    &g_state.variable_values,      &g_state.language_names,
+        &g_state.shortcuts,         &g_state.registry_entries,     &g_state.ini_entries,
+        &g_state.associations,      &g_state.background_texts,     &g_state.start_launches,
+        &g_state.start_registrations, &g_state.end_launches,       &g_state.end_registrations,
+        &g_state.pending_temp_names, &g_state.pending_targets,     &g_state.pending_shared_flags,
+        &g_state.restart_deletions, &g_state.leftover_folders,     &g_state.log_lines,
+    };
+    for (StrList* list : lists) strlist_create(*list);
+    create_tables(g_state.message_texts);
+    create_tables(g_state.error_texts);
+    create_tables(g_state.button_texts);
+    for (PageRecord& page : g_state.pages) {
+        create_tables(page.texts);
+        strlist_create(page.launches);
+        strlist_create(page.registrations);
+    }
+}
+
+bool load_library_groups() {
+    load_security_functions();  // access checks are skipped without it
+    if (!load_list_functions()) {
+        show_startup_error(kLibraryError, "commctl32.dll");
+        return false;
+    }
+    if (!load_shell_functions()) {
+        show_startup_error(kLibraryError, "shell32.dll");
+        return false;
+    }
+    g_state.rich_edit = load_system_library("RichEd32.Dll");
+    if (!g_state.rich_edit) {
+        show_startup_error(kLibraryError, "riched32.dll");
+        return false;
+    }
+    return true;
+}
+
+bool create_core_resources() {
+    if (!g_state.heap) g_state.heap = HeapCreate(0, 0, 0);
+    if (!g_state.heap) {
+        show_startup_error(system_error_text(GetLastError()));
+        return false;
+    }
+    g_state.module = GetModuleHandleA(nullptr);
+    if (!g_state.module) {
+        show_startup_error("Error retrieving the module handle.");
+        return false;
+    }
+    init_common_controls();
+    if (!load_library_groups()) return false;
+    if (!create_events()) {
+        show_startup_error("Error creating an event handle.");
+        return false;
+    }
+    strlist_create(g_state.fields, kFieldListGrowthStep);
+    g_state.offered_languages = g_list_functions.create(kLanguageListGrowthStep);
+    if (!g_state.offered_languages) {
+        show_startup_error("Error creating DPA.");
+        return false;
+    }
+    open_thread_token();
+    create_state_lists();
+    strlist_create(g_state.folder_paths);
+    append_folder_token_paths();
+    g_state.exit_page = -1;
+    return true;
+}
+
+bool fill_language_names() {
+    char* name = static_cast<char*>(heap_alloc(kPathBufferSize));
+    if (!name) return true;
+    for (int id = 1; id < kLanguageCount; ++id) {
+        if (!GetLocaleInfoA(LCID(id), LOCALE_SENGLANGUAGE, name, kPathBufferSize)) continue;
+        for (char* p = name; *p; ++p) {
+            if (*p == ' ') *p = '\0';
+        }
+        strlist_set(g_state.language_names, id, name);
+    }
+    heap_free(name);
+    return true;
+}
+
+bool fetch_program_path() {
+    char* path = static_cast<char*>(heap_alloc(kPathBufferSize));
+    if (path && GetModuleFileNameA(g_state.module, path, kPathBufferSize)) {
+        g_state.program_path = path;
+        return true;
+    }
+    heap_free(path);
+    show_startup_error("Error retrieving the installer module path.");
+    return false;
+}
+
+bool fetch_program_folder() {
+    g_state.program_folder = heap_copy_text(g_state.program_path);
+    if (g_state.program_folder) cut_at_last_backslash(g_state.program_folder);
+    return true;
+}
+
+bool fetch_temp_folder() {
+    DWORD size = GetTempPathA(0, nullptr);
+    if (size) g_state.temp_folder = static_cast<char*>(heap_alloc(size));
+    if (!g_state.temp_folder) {
+        show_startup_error("Error getting temporary path.");
+        return false;
+    }
+    GetTempPathA(size, g_state.temp_folder);
+    strip_trailing_separator(g_state.temp_folder);
+    return true;
+}
+
+bool open_own_file() {
+    g_state.package_file = CreateFileA(g_state.program_path, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (g_state.package_file != INVALID_HANDLE_VALUE) return true;
+    show_startup_error("Error opening itself.");
+    return false;
+}
+
+}  // namespace
+
+bool run_startup_stage(int stage) {
+    switch (stage) {
+        case 0: return create_core_resources();
+        case 1: return true;  // palette, fonts and brushes come with the wizard's look
+        case 2: return fill_language_names();
+        case 3: return fetch_program_path();
+        case 4: return fetch_program_folder();
+        case 5: return fetch_temp_folder();
+        case 6: return open_own_file();
+        default: return false;
+    }
+}

@@ -1,0 +1,5 @@
+// The numbered start-up stages that build the installer state. Each returns
+// false after it has shown its own error message.
+#pragma once
+
+bool run_startup_stage(int stage);

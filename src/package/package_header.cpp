@@ -1,0 +1,86 @@
+#include "package/package_header.h"
+
+#include "frame/heap.h"
+#include "frame/installer_state.h"
+#include "frame/message_box.h"
+#include "package/stream_decoder.h"
+#include "zlib.h"
+
+namespace {
+
+constexpr DWORD kChecksumChunkSize = 512;
+
+bool read_exactly(HANDLE file, void* buffer, DWORD size) {
+    DWORD read = 0;
+    return ReadFile(file, buffer, size, &read, nullptr) && read == size;
+}
+
+void seek(HANDLE file, DWORD offset) { SetFilePointer(file, LONG(offset), nullptr, FILE_BEGIN); }
+
+// The checksum reads must all succeed: a short read means the file changed
+// under us or cannot be read, which is not the same as a damaged file.
+bool checksum_file_tail(HANDLE file, DWORD size, uint32_t& checksum) {
+    uint8_t chunk[kChecksumChunkSize];
+    DWORD remaining = size > format::kChecksumStart ? size - format::kChecksumStart : 0;
+    seek(file, format::kChecksumStart);
+    checksum = format::kAdler32Start;
+    while (remaining > 0) {
+        DWORD length = remaining < kChecksumChunkSize ? remaining : kChecksumChunkSize;
+        if (!read_exactly(file, chunk, length)) return false;
+        checksum = uint32_t(adler32(checksum, chunk, length));
+        remaining -= length;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool read_package_header(HANDLE file, PackageHeader& header) {
+    seek(file, 0);
+    return read_exactly(file, header.bytes, sizeof(header.bytes));
+}
+
+bool verify_package(HANDLE file, const PackageHeader& header) {
+    DWORD size = GetFileSize(file, nullptr);
+    if (size == INVALID_FILE_SIZE) {
+        show_startup_error("Error retrieving the module file size.");
+        return false;
+    }
+    uint32_t checksum = 0;
+    if (!checksum_file_tail(file, size, checksum)) {
+        show_startup_error("Error verifying the file CRC.");
+        return false;
+    }
+    if (checksum != header.checksum()) {
+        show_startup_error("The installer file is damaged!");
+        return false;
+    }
+    return true;
+}
+
+void load_setup_script(HANDLE file, const PackageHeader& header) {
+    uint8_t archive[format::kArchiveHeaderSize] = {};
+    uint8_t prefix[format::kScriptPrefixSize] = {};
+    DWORD read = 0;
+    seek(file, header.archive_offset());
+    ReadFile(file, archive, sizeof(archive), &read, nullptr);
+    g_state.archive.first_entry_offset = format::read_u32le(archive + format::kFirstEntryOffsetField);
+    g_state.archive.script_offset = format::read_u32le(archive + format::kScriptOffsetField);
+    g_state.archive.required_space = format::read_u32le(archive + format::kRequiredSpaceField);
+
+    seek(file, header.archive_offset() + g_state.archive.script_offset);
+    ReadFile(file, prefix, sizeof(prefix), &read, nullptr);
+    uint32_t inflated_size = format::read_u32le(prefix);
+
+    // The compressed script is the last thing in the file, so it usually
+    // arrives shorter than the header's size; the zero rest is harmless.
+    uint32_t compressed_size = header.script_size();
+    uint8_t* compressed = static_cast<uint8_t*>(heap_alloc(compressed_size));
+    g_state.script = static_cast<uint8_t*>(heap_alloc(inflated_size));
+    if (compressed && g_state.script) {
+        ReadFile(file, compressed, compressed_size, &read, nullptr);
+        g_state.script_size = inflated_size;
+        decode_stream(compressed, int32_t(compressed_size), g_state.script, inflated_size, nullptr, 0);
+    }
+    heap_free(compressed);
+}

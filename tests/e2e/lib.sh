@@ -1,0 +1,31 @@
+# Shared by the end-to-end scenarios; sourced. The test harness sets
+# CARROW_BUILD (the host build tree) and CARROW_CROSS (the Windows build tree).
+set -euo pipefail
+: "${CARROW_BUILD:?}" "${CARROW_CROSS:?}"
+test_user=carrowtest
+stub="$CARROW_CROSS/src/carrowsetup.exe"
+
+# A fresh folder for one scenario that the Wine user may write to.
+e2e_workdir() {
+  local dir="$CARROW_BUILD/e2e/$1"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  [ "$(id -u)" -eq 0 ] && chown "$test_user" "$dir"
+  echo "$dir"
+}
+
+# The Windows name of a host path (Wine maps / to drive Z:).
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+run_wine() { "$CARROW_BUILD/wine-run" "$@"; }
+driver() { run_wine "$CARROW_CROSS/tools/driver/carrow-driver.exe" "$@"; }
+make_package() { "$CARROW_BUILD/tests/support/make-test-package" --stub "$stub" "$@"; }
+
+screenshot_dir() {
+  local dir="$CARROW_BUILD/screenshots"
+  mkdir -p "$dir"
+  [ "$(id -u)" -eq 0 ] && chown "$test_user" "$dir"
+  echo "$dir"
+}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -1,0 +1,61 @@
+// make-test-package: writes a setup package from a stub for end-to-end tests,
+// optionally damaged.
+//   make-test-package --stub STUB --out PACKAGE [--damage OFFSET]...   (negative: from the end)
+//                     [--script-size N] [--variable NAME=VALUE]...
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "package_writer.h"
+
+namespace {
+
+constexpr int32_t kVariableRecord = 1;
+
+testpkg::Bytes variable_record(const std::string& assignment) {
+    auto equals = assignment.find('=');
+    std::string name = assignment.substr(0, equals);
+    std::string value = equals == std::string::npos ? "" : assignment.substr(equals + 1);
+    testpkg::Bytes payload(name.begin(), name.end());
+    payload.push_back(0);
+    payload.insert(payload.end(), value.begin(), value.end());
+    payload.push_back(0);
+    return testpkg::raw_record(kVariableRecord, payload);
+}
+
+int usage() {
+    std::cerr << "usage: make-test-package --stub STUB --out PACKAGE [--damage OFFSET]... "
+                 "[--script-size N] [--variable NAME=VALUE]...\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string stub_path, out_path;
+    std::vector<long long> damaged;  // negative: counted from the end
+    testpkg::PackageSpec spec;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i], value = argv[i + 1];
+        if (option == "--stub") stub_path = value;
+        else if (option == "--out") out_path = value;
+        else if (option == "--damage") damaged.push_back(std::stoll(value, nullptr, 0));
+        else if (option == "--script-size") spec.script_size_field = uint32_t(std::stoul(value, nullptr, 0));
+        else if (option == "--variable") spec.script = testpkg::concat({spec.script, variable_record(value)});
+        else return usage();
+    }
+    if (stub_path.empty() || out_path.empty() || argc % 2 == 0) return usage();
+    try {
+        spec.stub = testpkg::read_file(stub_path);
+        spec.script = testpkg::concat({spec.script, testpkg::end_marker()});
+        testpkg::Bytes package = testpkg::build_package(spec);
+        for (long long offset : damaged) {
+            testpkg::damage_byte(package, size_t(offset < 0 ? (long long)package.size() + offset : offset));
+        }
+        testpkg::write_file(out_path, package);
+    } catch (const std::exception& error) {
+        std::cerr << "make-test-package: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

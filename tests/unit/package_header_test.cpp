@@ -1,0 +1,149 @@
+#include <string>
+
+#include "format/package_format.h"
+#include "frame/installer_state.h"
+#include "package/package_header.h"
+#include "package_writer.h"
+#include "stub_fixture.h"
+
+namespace {
+
+using testpkg::Bytes;
+
+Bytes sample_script() {
+    Bytes text = {'%', 'A', '%', 0, 'v', 'a', 'l', 'u', 'e', 0};
+    return testpkg::concat({testpkg::raw_record(1, text), testpkg::raw_record(3, Bytes(3000, 'L')),
+                            testpkg::end_marker()});
+}
+
+testpkg::PackageSpec sample_spec() {
+    testpkg::PackageSpec spec;
+    spec.stub = testpkg::stand_in_stub(2048);
+    spec.entries = Bytes(700, 0x5a);
+    spec.script = sample_script();
+    spec.required_space = 123456;
+    return spec;
+}
+
+class PackageHeaderTest : public StartedStubTest {
+protected:
+    // Writes the package and opens it as the program would open itself.
+    HANDLE open_package(const Bytes& package) {
+        testpkg::write_file(file.path(), package);
+        handle = CreateFileA(file.path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        return handle;
+    }
+    void TearDown() override {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        StartedStubTest::TearDown();
+    }
+    bool verify(const Bytes& package) {
+        PackageHeader header;
+        HANDLE h = open_package(package);
+        return read_package_header(h, header) && verify_package(h, header);
+    }
+
+    TempFile file{"package.exe"};
+    HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(PackageHeaderTest, ReadsTheHeaderFields) {
+    Bytes package = testpkg::build_package(sample_spec());
+    PackageHeader header;
+    ASSERT_TRUE(read_package_header(open_package(package), header));
+    EXPECT_EQ(header.archive_offset(), 2048);
+    EXPECT_EQ(header.script_size(), sample_script().size());
+}
+
+TEST_F(PackageHeaderTest, AShortHeaderReadFails) {
+    PackageHeader header;
+    EXPECT_FALSE(read_package_header(open_package(Bytes(63, 'M')), header));
+}
+
+TEST_F(PackageHeaderTest, AnIntactPackagePassesTheCheck) {
+    EXPECT_TRUE(verify(testpkg::build_package(sample_spec())));
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(PackageHeaderTest, AnyChangedByteFromOffset40IsDamage) {
+    const Bytes intact = testpkg::build_package(sample_spec());
+    const size_t offsets[] = {40, 64, 2047, 2048, 2060, 2100, intact.size() - 10, intact.size() - 1};
+    for (size_t offset : offsets) {
+        Bytes package = intact;
+        testpkg::damage_byte(package, offset);
+        MessageRecorder::shown.clear();
+        EXPECT_FALSE(verify(package)) << offset;
+        CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+        ASSERT_EQ(shown().size(), 1u) << offset;
+        EXPECT_EQ(shown()[0].text, "The installer file is damaged!");
+        EXPECT_EQ(shown()[0].caption, "Carrowsetup");
+        EXPECT_EQ(shown()[0].style, UINT(MB_ICONHAND));
+        EXPECT_EQ(shown()[0].owner, nullptr);
+    }
+}
+
+TEST_F(PackageHeaderTest, DosHeaderFieldsOutsideTheChecksumMayChange) {
+    const Bytes intact = testpkg::build_package(sample_spec());
+    for (size_t offset = 2; offset <= 17; ++offset) {
+        Bytes package = intact;
+        testpkg::damage_byte(package, offset);
+        EXPECT_TRUE(verify(package)) << offset;
+        CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(PackageHeaderTest, AnUnreadableFileFailsTheChecksumRead) {
+    Bytes package = testpkg::build_package(sample_spec());
+    testpkg::write_file(file.path(), package);
+    handle = CreateFileA(file.path().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    PackageHeader header{};
+    EXPECT_FALSE(verify_package(handle, header));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, "Error verifying the file CRC.");
+}
+
+TEST_F(PackageHeaderTest, AFileWithoutSizeFailsWithItsMessage) {
+    PackageHeader header{};
+    EXPECT_FALSE(verify_package(INVALID_HANDLE_VALUE, header));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, "Error retrieving the module file size.");
+}
+
+TEST_F(PackageHeaderTest, TheScriptInflatesToExactlyItsPrefixSize) {
+    Bytes package = testpkg::build_package(sample_spec());
+    PackageHeader header;
+    ASSERT_TRUE(read_package_header(open_package(package), header));
+    load_setup_script(handle, header);
+    EXPECT_EQ(g_state.archive.first_entry_offset, 12u);
+    EXPECT_EQ(g_state.archive.script_offset, 12u + 700u);
+    EXPECT_EQ(g_state.archive.required_space, 123456u);
+    ASSERT_EQ(g_state.script_size, sample_script().size());
+    EXPECT_EQ(Bytes(g_state.script, g_state.script + g_state.script_size), sample_script());
+}
+
+TEST_F(PackageHeaderTest, AScriptSizeBeyondTheFileStillLoadsTheScript) {
+    testpkg::PackageSpec spec = sample_spec();
+    spec.script_size_field = 1 << 20;
+    PackageHeader header;
+    ASSERT_TRUE(read_package_header(open_package(testpkg::build_package(spec)), header));
+    load_setup_script(handle, header);
+    ASSERT_EQ(g_state.script_size, sample_script().size());
+    EXPECT_EQ(Bytes(g_state.script, g_state.script + g_state.script_size), sample_script());
+}
+
+TEST_F(PackageHeaderTest, AScriptSizeTooSmallLeavesTheRestOfTheScriptZero) {
+    testpkg::PackageSpec spec = sample_spec();
+    spec.script_size_field = 8;
+    PackageHeader header;
+    ASSERT_TRUE(read_package_header(open_package(testpkg::build_package(spec)), header));
+    load_setup_script(handle, header);
+    ASSERT_EQ(g_state.script_size, sample_script().size());
+    EXPECT_EQ(g_state.script[g_state.script_size - 1], 0);
+}
+
+}  // namespace

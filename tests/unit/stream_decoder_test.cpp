@@ -1,0 +1,147 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <random>
+
+#include "package/stream_decoder.h"
+#include "package_writer.h"
+#include "stub_fixture.h"
+
+namespace {
+
+using testpkg::Bytes;
+
+Bytes random_bytes(size_t size, unsigned seed = 7) {
+    std::mt19937 generator(seed);
+    Bytes bytes(size);
+    for (uint8_t& b : bytes) b = uint8_t(generator());
+    return bytes;
+}
+
+// A real progress bar whose position changes are counted.
+class ProgressBar {
+public:
+    ProgressBar() {
+        static HMODULE common_controls = LoadLibraryA("comctl32.dll");  // registers the bar's class
+        (void)common_controls;
+        bar_ = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_POPUP, 0, 0, 200, 20, nullptr, nullptr,
+                               nullptr, nullptr);
+        SetWindowLongPtrA(bar_, GWLP_USERDATA, LONG_PTR(this));
+        original_ = WNDPROC(SetWindowLongPtrA(bar_, GWLP_WNDPROC, LONG_PTR(&count_positions)));
+    }
+    ~ProgressBar() { DestroyWindow(bar_); }
+    bool created() const { return bar_ != nullptr; }
+    HWND handle() const { return bar_; }
+    int position() const { return int(SendMessageA(bar_, PBM_GETPOS, 0, 0)); }
+    int set_count = 0;
+
+private:
+    static LRESULT CALLBACK count_positions(HWND window, UINT message, WPARAM w, LPARAM l) {
+        auto* self = reinterpret_cast<ProgressBar*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (message == PBM_SETPOS) ++self->set_count;
+        return CallWindowProcA(self->original_, window, message, w, l);
+    }
+    HWND bar_;
+    WNDPROC original_;
+};
+
+class StreamDecoderTest : public StartedStubTest {};
+
+int decode(const Bytes& source, Bytes& destination, HWND bar = nullptr, uint32_t denominator = 0) {
+    return decode_stream(source.data(), int32_t(source.size()), destination.data(),
+                         uint32_t(destination.size()), bar, denominator);
+}
+
+TEST_F(StreamDecoderTest, InflatesASyncFlushedStream) {
+    Bytes data = random_bytes(20000);
+    data.insert(data.end(), 30000, 'a');
+    Bytes out(data.size());
+    EXPECT_EQ(decode(testpkg::compress_sync_flushed(data), out), int(data.size()));
+    EXPECT_EQ(out, data);
+}
+
+TEST_F(StreamDecoderTest, EmptySourceWritesNothingAndSetsNoPosition) {
+    ProgressBar bar;
+    Bytes out(16);
+    EXPECT_EQ(decode(Bytes{}, out, bar.handle(), 100), 0);
+    EXPECT_EQ(bar.set_count, 0);
+}
+
+TEST_F(StreamDecoderTest, ASourceOfExactly4096BytesMovesTheBarOnce) {
+    // Stored blocks make the compressed size predictable; find the data size
+    // whose stream is exactly one slice long.
+    Bytes data, stream;
+    for (size_t size = 4000; size < 4096 && stream.size() != 4096; ++size) {
+        data = random_bytes(size);
+        stream = testpkg::compress_sync_flushed(data, 0);
+    }
+    ASSERT_EQ(stream.size(), 4096u);
+    ProgressBar bar;
+    Bytes out(data.size());
+    EXPECT_EQ(decode(stream, out, bar.handle(), 4096), int(data.size()));
+    EXPECT_EQ(out, data);
+    EXPECT_EQ(bar.set_count, 1);
+    EXPECT_EQ(bar.position(), 100);
+}
+
+TEST_F(StreamDecoderTest, OutputExactlyFullAndOutputTooSmallStopAtTheCapacity) {
+    Bytes data = random_bytes(10000);
+    Bytes stream = testpkg::compress_sync_flushed(data);
+    for (size_t capacity : {data.size(), size_t(5000), size_t(1)}) {
+        Bytes out(capacity + 64, 0);
+        int written = decode_stream(stream.data(), int32_t(stream.size()), out.data(), uint32_t(capacity),
+                                    nullptr, 0);
+        EXPECT_EQ(written, int(capacity));
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + capacity, data.begin()));
+        EXPECT_EQ(Bytes(out.begin() + capacity, out.end()), Bytes(64, 0)) << "wrote past " << capacity;
+    }
+}
+
+TEST_F(StreamDecoderTest, ADenominatorOfZeroNeverMovesTheBar) {
+    ProgressBar bar;
+    SendMessageA(bar.handle(), PBM_SETPOS, 30, 0);
+    bar.set_count = 0;
+    Bytes data = random_bytes(20000);
+    Bytes out(data.size());
+    decode(testpkg::compress_sync_flushed(data), out, bar.handle(), 0);
+    EXPECT_EQ(bar.set_count, 0);
+    EXPECT_EQ(bar.position(), 30);
+}
+
+TEST_F(StreamDecoderTest, TheBarMovesByTheStreamsShareFromItsPosition) {
+    ProgressBar bar;
+    SendMessageA(bar.handle(), PBM_SETPOS, 10, 0);
+    Bytes data = random_bytes(40000);
+    Bytes stream = testpkg::compress_sync_flushed(data);
+    Bytes out(data.size());
+    decode(stream, out, bar.handle(), uint32_t(stream.size() * 2));
+    EXPECT_EQ(bar.position(), 10 + 50);
+}
+
+TEST_F(StreamDecoderTest, ACorruptSecondSliceKeepsWhatCameBefore) {
+    Bytes first = random_bytes(6000);
+    Bytes stream = testpkg::compress_sync_flushed(first, 0);
+    ASSERT_GT(stream.size(), 4096u);
+    // A block header with the reserved block type: inflate reports a data
+    // error as soon as it reaches it, inside the second slice.
+    stream.push_back(0x07);
+    Bytes tail = testpkg::compress_sync_flushed(random_bytes(3000, 9), 0);
+    stream.insert(stream.end(), tail.begin() + 2, tail.end());
+    Bytes out(first.size() + 3000);
+    EXPECT_EQ(decode(stream, out), int(first.size()));
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), out.begin()));
+    EXPECT_EQ(out.back(), 0);
+}
+
+class StreamDecoderWithoutHeapTest : public StubTest {};
+
+TEST_F(StreamDecoderWithoutHeapTest, AStreamThatCannotBeSetUpGivesMinusOne) {
+    ProgressBar bar;
+    ASSERT_TRUE(bar.created());
+    Bytes out(16);
+    Bytes stream = testpkg::compress_sync_flushed(Bytes(16, 'x'));
+    EXPECT_EQ(decode(stream, out, bar.handle(), 10), -1);
+    EXPECT_EQ(bar.set_count, 0);
+}
+
+}  // namespace
