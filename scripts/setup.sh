@@ -12,7 +12,7 @@ packages=(
   cmake ninja-build g++ pkg-config dpkg-dev
   g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   libz-mingw-w64-dev
-  wine wine64 wine32:i386 xvfb xauth imagemagick
+  wine wine64 wine32:i386 fonts-wine xvfb xauth imagemagick
   googletest zlib1g-dev libtomlplusplus-dev
   clang libclang-rt-14-dev nsis
 )
@@ -27,9 +27,12 @@ missing_packages() {
 }
 
 ensure_sources() {
-  local f=/etc/apt/sources.list.d/debian.sources
-  if [ -f "$f" ] && ! grep -q 'deb-src' "$f"; then
-    sudo_if_needed sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
+  # zlib's source package comes from a deb-src entry of our own, so the
+  # system's source lists stay as they are.
+  local f=/etc/apt/sources.list.d/carrow-deb-src.sources
+  if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      | sudo_if_needed tee "$f" >/dev/null
     need_update=1
   fi
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -42,9 +45,9 @@ ensure_packages() {
   local missing
   missing=$(missing_packages)
   [ -z "$missing" ] && [ -z "${need_update:-}" ] && return 0
+  sudo_if_needed apt-get update -qq
   if [ -n "$missing" ]; then
     echo "setup: installing $(echo $missing | tr '\n' ' ')"
-    sudo_if_needed apt-get update -qq
     sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
   fi
 }
