@@ -13,6 +13,15 @@ void heap_free(void* block) {
     if (block && g_state.heap) HeapFree(g_state.heap, 0, block);
 }
 
+void* heap_resize(void* block, size_t size) {
+    if (size == 0) {
+        heap_free(block);
+        return nullptr;
+    }
+    if (!block) return heap_alloc(size);
+    return g_state.heap ? HeapReAlloc(g_state.heap, HEAP_ZERO_MEMORY, block, size) : nullptr;
+}
+
 char* heap_copy_text(const char* text) {
     if (!text) return nullptr;
     size_t length = size_t(lstrlenA(text));

@@ -1,6 +1,7 @@
 #include "frame/strlist.h"
 
 #include "frame/heap.h"
+#include "frame/text_utils.h"
 
 namespace {
 
@@ -11,6 +12,32 @@ void free_all_texts(StrList& list) {
     for (int i = array_count(list.array) - 1; i >= 0; --i) {
         heap_free(g_list_functions.get(list.array, i));
     }
+}
+
+constexpr LPARAM kSortKeyMask = 0xff;  // the low byte of the options chooses the key
+
+const char* or_empty(const char* text) { return text ? text : ""; }
+
+int CALLBACK compare_for_sort(void* a, void* b, LPARAM options) {
+    const char* x = static_cast<const char*>(a);
+    const char* y = static_cast<const char*>(b);
+    int result;
+    if ((options & kSortKeyMask) == kSortByText) {
+        result = (options & kCompareCaseSensitive) ? lstrcmpA(or_empty(x), or_empty(y))
+                                                   : lstrcmpiA(or_empty(x), or_empty(y));
+    } else {
+        result = lstrlenA(x) - lstrlenA(y);
+    }
+    return (options & kSortDescending) ? -result : result;
+}
+
+// Zero when equal: the array search's notion of a match. An empty slot never
+// matches.
+int CALLBACK compare_for_find(void* sought, void* item, LPARAM options) {
+    const char* x = static_cast<const char*>(sought);
+    const char* y = static_cast<const char*>(item);
+    if (!y) return 1;
+    return (options & kCompareCaseSensitive) ? lstrcmpA(x, y) : lstrcmpiA(x, y);
 }
 
 }  // namespace
@@ -67,3 +94,32 @@ void strlist_clear(StrList& list) {
 }
 
 int strlist_count(const StrList& list) { return array_count(list.array); }
+
+char* strlist_join(const StrList& list, int last_index, const char* tail) {
+    int last = last_index < strlist_count(list) ? last_index : strlist_count(list) - 1;
+    int size = lstrlenA(tail) + 1;
+    for (int i = 0; i <= last; ++i) {
+        if (const char* text = strlist_get(list, i)) size += lstrlenA(text) + 1;
+    }
+    char* result = static_cast<char*>(heap_alloc(size_t(size)));
+    if (!result) return nullptr;
+    char* end = result;
+    for (int i = 0; i <= last; ++i) {
+        const char* text = strlist_get(list, i);
+        if (!text) continue;
+        end = append_text(end, text);
+        *end++ = '\\';
+    }
+    append_text(end, tail);
+    return result;
+}
+
+void strlist_sort(StrList& list, int options) {
+    if (list.array) g_list_functions.sort(list.array, compare_for_sort, options);
+}
+
+int strlist_find(const StrList& list, const char* text, int start, int options) {
+    if (!list.array || !text || start >= strlist_count(list)) return -1;
+    return g_list_functions.search(list.array, const_cast<char*>(text), start < 0 ? 0 : start,
+                                   compare_for_find, options, 0);
+}

@@ -4,11 +4,8 @@
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "package/stream_decoder.h"
-#include "zlib.h"
 
 namespace {
-
-constexpr DWORD kChecksumChunkSize = 512;
 
 bool read_exactly(HANDLE file, void* buffer, DWORD size) {
     DWORD read = 0;
@@ -16,22 +13,6 @@ bool read_exactly(HANDLE file, void* buffer, DWORD size) {
 }
 
 void seek(HANDLE file, DWORD offset) { SetFilePointer(file, LONG(offset), nullptr, FILE_BEGIN); }
-
-// The checksum reads must all succeed: a short read means the file changed
-// under us or cannot be read, which is not the same as a damaged file.
-bool checksum_file_tail(HANDLE file, DWORD size, uint32_t& checksum) {
-    uint8_t chunk[kChecksumChunkSize];
-    DWORD remaining = size > format::kChecksumStart ? size - format::kChecksumStart : 0;
-    seek(file, format::kChecksumStart);
-    checksum = format::kAdler32Start;
-    while (remaining > 0) {
-        DWORD length = remaining < kChecksumChunkSize ? remaining : kChecksumChunkSize;
-        if (!read_exactly(file, chunk, length)) return false;
-        checksum = uint32_t(adler32(checksum, chunk, length));
-        remaining -= length;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -46,8 +27,12 @@ bool verify_package(HANDLE file, const PackageHeader& header) {
         show_startup_error("Error retrieving the module file size.");
         return false;
     }
+    // The checksum reads must all succeed: a short read means the file
+    // changed under us or cannot be read, which is not a damaged file.
     uint32_t checksum = 0;
-    if (!checksum_file_tail(file, size, checksum)) {
+    seek(file, format::kChecksumStart);
+    auto read_chunk = [file](uint8_t* chunk, uint32_t length) { return read_exactly(file, chunk, length); };
+    if (!checksum_file_tail(size, read_chunk, checksum)) {
         show_startup_error("Error verifying the file CRC.");
         return false;
     }
@@ -64,11 +49,9 @@ void load_setup_script(HANDLE file, const PackageHeader& header) {
     DWORD read = 0;
     seek(file, header.archive_offset());
     ReadFile(file, archive, sizeof(archive), &read, nullptr);
-    g_state.archive.first_entry_offset = format::read_u32le(archive + format::kFirstEntryOffsetField);
-    g_state.archive.script_offset = format::read_u32le(archive + format::kScriptOffsetField);
-    g_state.archive.required_space = format::read_u32le(archive + format::kRequiredSpaceField);
+    g_state.archive = parse_archive_header(archive);
 
-    seek(file, header.archive_offset() + g_state.archive.script_offset);
+    seek(file, script_block_offset(header, g_state.archive));
     ReadFile(file, prefix, sizeof(prefix), &read, nullptr);
     uint32_t inflated_size = format::read_u32le(prefix);
 

@@ -1,18 +1,10 @@
 // The package header in the stub's DOS header, the checksum over the file and
-// the loading of the setup script.
+// the loading of the setup script, read from the program's own file.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
 
-#include "format/package_format.h"
-
-struct PackageHeader {
-    uint8_t bytes[format::kPackageHeaderSize];
-
-    uint16_t archive_offset() const { return format::read_u16le(bytes + format::kArchiveOffsetField); }
-    uint32_t script_size() const { return format::read_u32le(bytes + format::kScriptSizeField); }
-    uint32_t checksum() const { return format::read_u32le(bytes + format::kChecksumField); }
-};
+#include "package/package_layout.h"
 
 // Reads the first 64 bytes; false on a failed or short read (no message).
 bool read_package_header(HANDLE file, PackageHeader& header);

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-constexpr int kDecodeSliceSize = 4096;
+#include "package/stream_inflate.h"
 
 // Returns the bytes written to the destination, or -1 when the inflate
 // stream cannot be set up. Streams end in a sync flush without a final

@@ -1,0 +1,48 @@
+#include "engine/shortcuts.h"
+
+#include <shlobj.h>
+
+namespace {
+
+// The link path in UTF-16, its terminator included.
+constexpr int kWideLinkPathSize = 1024;
+constexpr DWORD kHotKeyMask = 0xffff;
+
+void set_link_fields(IShellLinkA* shell_link, const ShortcutLink& link) {
+    shell_link->SetPath(link.target);
+    shell_link->SetWorkingDirectory(link.working_folder ? link.working_folder : "");
+    if (link.show_command) shell_link->SetShowCmd(link.show_command);
+    if (link.hot_key & kHotKeyMask) shell_link->SetHotkey(WORD(link.hot_key & kHotKeyMask));
+    if (link.icon_file && *link.icon_file) {
+        shell_link->SetIconLocation(link.icon_file, link.icon_index);
+    }
+    if (link.arguments && *link.arguments) shell_link->SetArguments(link.arguments);
+}
+
+// A path that does not fit is not saved under a cut name.
+bool save_link(IShellLinkA* shell_link, const char* link_path) {
+    WCHAR wide_path[kWideLinkPathSize];
+    if (!MultiByteToWideChar(CP_ACP, 0, link_path, -1, wide_path, kWideLinkPathSize)) return false;
+    IPersistFile* file = nullptr;
+    if (FAILED(shell_link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        return false;
+    }
+    bool saved = SUCCEEDED(file->Save(wide_path, TRUE));
+    file->Release();
+    return saved;
+}
+
+}  // namespace
+
+bool create_shortcut(const ShortcutLink& link) {
+    if (!link.link_path || !link.target) return false;
+    IShellLinkA* shell_link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&shell_link)))) {
+        return false;
+    }
+    set_link_fields(shell_link, link);
+    bool saved = save_link(shell_link, link.link_path);
+    shell_link->Release();
+    return saved;
+}

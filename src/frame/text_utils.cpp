@@ -1,0 +1,222 @@
+#include "frame/text_utils.h"
+
+#include <windows.h>
+
+#include "frame/heap.h"
+
+namespace {
+
+// The one-character text lives on the caller's stack, so threads never share it.
+char upper_case(char c) {
+    char text[2] = {c, '\0'};
+    CharUpperA(text);
+    return text[0];
+}
+
+int searchable_length(const char* text, int limit) {
+    int length = lstrlenA(text);
+    return limit < 0 || limit > length ? length : limit;
+}
+
+bool matches_at(const char* at, const char* pattern, Case mode) {
+    for (; *pattern; ++at, ++pattern) {
+        if (!chars_equal(*at, *pattern, mode)) return false;
+    }
+    return true;
+}
+
+// The text with removed bytes at a position replaced by the inserted text.
+char* splice(const char* text, int at, int removed, const char* inserted) {
+    char* result = static_cast<char*>(
+        heap_alloc(size_t(lstrlenA(text) - removed + lstrlenA(inserted) + 1)));
+    if (!result) return nullptr;
+    CopyMemory(result, text, size_t(at));
+    append_text(append_text(result + at, inserted), text + at + removed);
+    return result;
+}
+
+constexpr uint32_t kNotADigit = 0xff;  // above every base, so it ends any number
+
+uint32_t digit_value(char c) {
+    if (c >= '0' && c <= '9') return uint32_t(c - '0');
+    if (c >= 'a' && c <= 'f') return uint32_t(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return uint32_t(c - 'A' + 10);
+    return kNotADigit;
+}
+
+uint32_t accumulate_digits(const char* digits, uint32_t base) {
+    uint32_t value = 0;
+    for (; digit_value(*digits) < base; ++digits) value = value * base + digit_value(*digits);
+    return value;
+}
+
+// Cuts the next comma-separated field off the text; the rest follows the comma,
+// none once the text has run out.
+char* cut_field(char* text, char** rest) {
+    int comma = text ? find_character(text, ',', kWholeText, Case::sensitive) : -1;
+    *rest = nullptr;
+    if (comma >= 0) {
+        text[comma] = '\0';
+        *rest = text + comma + 1;
+    }
+    return text;
+}
+
+bool append_plain_fields(StrList& fields, char* text, int count) {
+    for (int i = 0; i < count; ++i) {
+        char* field = cut_field(text, &text);
+        if (strlist_append(fields, field ? field : "") < 0) return false;
+    }
+    return true;
+}
+
+// Appends field 0 of the quoted form; rest receives where fields 1.. begin.
+bool append_quoted_field(StrList& fields, char* text, char** rest) {
+    *rest = nullptr;
+    int open = find_character(text, '"', kWholeText, Case::sensitive);
+    if (open < 0) return strlist_append(fields, "") >= 0;
+    char* field = text + open + 1;
+    int close = find_character(field, '"', kWholeText, Case::sensitive);
+    if (close >= 0) {
+        field[close] = '\0';
+        char* after = field + close + 1;
+        int comma = find_character(after, ',', kWholeText, Case::sensitive);
+        if (comma >= 0) *rest = after + comma + 1;
+    }
+    return strlist_append(fields, field) >= 0;
+}
+
+}  // namespace
+
+char* copy_text(const char* text, int extra) {
+    if (!text) return nullptr;
+    int length = lstrlenA(text);
+    char* copy = static_cast<char*>(heap_alloc(size_t(length + (extra > 0 ? extra : 0) + 1)));
+    if (copy) CopyMemory(copy, text, size_t(length));
+    return copy;
+}
+
+char* copy_text_part(const char* text, int length) {
+    if (!text) return nullptr;
+    char* copy = static_cast<char*>(heap_alloc(size_t(length + 1)));
+    if (copy) CopyMemory(copy, text, size_t(length));
+    return copy;
+}
+
+char* join_texts(const char* a, const char* b, const char* c, const char* d, const char* e) {
+    const char* parts[] = {a, b, c, d, e};
+    int size = 1;
+    for (const char* part : parts) size += lstrlenA(part);
+    char* result = static_cast<char*>(heap_alloc(size_t(size)));
+    if (!result) return nullptr;
+    char* end = result;
+    for (const char* part : parts) end = append_text(end, part);
+    return result;
+}
+
+char* append_text(char* end, const char* text) {
+    *end = '\0';
+    if (!text) return end;
+    while ((*end = *text++) != '\0') ++end;
+    return end;
+}
+
+bool chars_equal(char a, char b, Case mode) {
+    return a == b || (mode == Case::insensitive && upper_case(a) == upper_case(b));
+}
+
+// Candidates advance by whole characters, so that the trail byte of a
+// double-byte character is never taken for a backslash or a comma.
+int find_text(const char* text, const char* pattern, int limit, Case mode) {
+    if (!text || !pattern || !*pattern) return -1;
+    int last_start = searchable_length(text, limit) - lstrlenA(pattern);
+    for (const char* at = text; at - text <= last_start; at = CharNextA(at)) {
+        if (matches_at(at, pattern, mode)) return int(at - text);
+    }
+    return -1;
+}
+
+int find_character(const char* text, char character, int limit, Case mode) {
+    if (!text) return -1;
+    int end = searchable_length(text, limit);
+    for (const char* at = text; at - text < end; at = CharNextA(at)) {
+        if (chars_equal(*at, character, mode)) return int(at - text);
+    }
+    return -1;
+}
+
+// Walks forward, as a backward walk cannot tell trail bytes from characters.
+int find_last_character(const char* text, char character, int limit, Case mode) {
+    if (!text) return -1;
+    int end = searchable_length(text, limit);
+    int last = -1;
+    for (const char* at = text; at - text < end; at = CharNextA(at)) {
+        if (chars_equal(*at, character, mode)) last = int(at - text);
+    }
+    return last;
+}
+
+int extract_span(const char* text, char delimiter, int limit, Case mode, char** span) {
+    *span = nullptr;
+    int first = find_character(text, delimiter, limit, mode);
+    if (first < 0) return -1;
+    int rest_limit = limit < 0 ? kWholeText : limit - first - 1;
+    int second = find_character(text + first + 1, delimiter, rest_limit, mode);
+    if (second < 0) return -1;
+    *span = copy_text_part(text + first, second + 2);
+    return *span ? first : -1;
+}
+
+// Each round searches again, as from the start, but only for a match that
+// reaches past the last inserted replacement: every round then consumes at
+// least one character of the original text, so the rounds end.
+char* replace_all(const char* text, const char* pattern, const char* replacement, Case mode) {
+    char* result = copy_text(text, 0);
+    if (!result || !pattern || !*pattern) return result;
+    int pattern_length = lstrlenA(pattern);
+    int replacement_length = lstrlenA(replacement);
+    int search_from = 0;
+    for (;;) {
+        int found = find_text(result + search_from, pattern, kWholeText, mode);
+        if (found < 0) return result;
+        found += search_from;
+        char* next = splice(result, found, pattern_length, replacement);
+        heap_free(result);
+        if (!next) return nullptr;
+        result = next;
+        search_from = found + replacement_length - pattern_length + 1;
+        if (search_from < 0) search_from = 0;
+    }
+}
+
+bool contains_any(const char* text, const StrList& list) {
+    for (int i = 0; i < strlist_count(list); ++i) {
+        if (find_text(text, strlist_get(list, i), kWholeText, Case::sensitive) >= 0) return true;
+    }
+    return false;
+}
+
+int32_t parse_number(const char* text) {
+    if (!text) return 0;
+    bool leading_zero = text[0] == '0';
+    if (leading_zero && (text[1] == 'x' || text[1] == 'X')) {
+        return int32_t(accumulate_digits(text + 2, 16));
+    }
+    if (leading_zero && text[1] >= '0' && text[1] <= '7') {
+        return int32_t(accumulate_digits(text + 1, 8));
+    }
+    if (text[0] == '-') return int32_t(0u - accumulate_digits(text + 1, 10));
+    return int32_t(accumulate_digits(text, 10));
+}
+
+// A split that ran out of memory leaves no fields rather than shifted ones.
+bool split_fields(StrList& fields, const char* text, bool quoted) {
+    strlist_clear(fields);
+    char* copy = copy_text(text ? text : "", 0);
+    char* rest = copy;
+    bool done = copy && (!quoted || append_quoted_field(fields, copy, &rest)) &&
+                append_plain_fields(fields, rest, kFieldCount - (quoted ? 1 : 0));
+    heap_free(copy);
+    if (!done) strlist_clear(fields);
+    return done;
+}

@@ -1,0 +1,18 @@
+// The variable table: names with their percent signs ("%InstallPath%") and
+// their values, two paired string lists of the installer state. Names match
+// without regard to case; lookups find the first entry of a name.
+#pragma once
+
+// Appends an entry without looking for an existing one of the name.
+bool add_variable(const char* name, const char* value);
+// Replaces the value of the name's first entry, or appends a new entry.
+bool set_variable(const char* name, const char* value);
+// The value of the name's first entry (borrowed), or none.
+const char* get_variable(const char* name);
+
+// A new text in which each entry, in table order, replaced its name: a value
+// naming a later entry is expanded further, one naming an earlier entry is not.
+char* expand_variables(const char* text);
+// A new text in which every folder token ("<ProgramFiles>") is replaced by its
+// entry of the folder path list.
+char* expand_folder_tokens(const char* text);
