@@ -30,6 +30,7 @@ ExternalProject_Add(cross
 find_package(ZLIB REQUIRED)
 add_subdirectory(tests/support)
 add_subdirectory(tests/e2e)
+add_subdirectory(tests/fuzz)
 
 # ctest in this tree also runs the cross build's tests.
 file(WRITE "${CMAKE_BINARY_DIR}/cross_tests.cmake" "subdirs(\"${CARROW_CROSS_DIR}\")\n")

@@ -5,4 +5,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${CARROW_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
 "$build/wine-run" --prepare
-exec "$root/scripts/with-display.sh" "$root/examples/demo/run.sh" "$build"
+status=0
+"$root/scripts/with-display.sh" "$root/examples/demo/run.sh" "$build" || status=$?
+"$build/wine-run" --stop
+exit $status

@@ -6,4 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${CARROW_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
 "$build/wine-run" --prepare
-exec "$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure -j2 "$@"
+status=0
+"$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure -j2 "$@" || status=$?
+"$build/wine-run" --stop
+exit $status
