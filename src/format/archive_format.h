@@ -2,6 +2,7 @@
 // folder followed by folder and file entries flattened in pre-order. Shared
 // by the stub, which walks the area, and the builder, which writes it.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 namespace format {
@@ -57,6 +58,10 @@ constexpr uint32_t kStoredSizeField = 44;      // bytes of stored data that foll
 
 constexpr uint32_t kNormalFileAttributes = 0x80;
 
+// The record head exactly as stored, read in one copy: the format is
+// little-endian, as are the stub's and the builder's machines.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the package format is little-endian");
+#pragma pack(push, 1)
 struct FileRecord {
     uint32_t attributes;
     uint64_t creation_time;
@@ -68,5 +73,31 @@ struct FileRecord {
     uint32_t version_low;
     uint32_t stored_size;
 };
+
+struct GroupHeader {
+    uint32_t group_end;
+    uint32_t overwrite_mode;
+    uint32_t comparison_rule;
+    uint32_t shared;
+    uint32_t reserved;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(FileRecord) == kFileRecordHeadSize);
+static_assert(offsetof(FileRecord, attributes) == kFileAttributesField);
+static_assert(offsetof(FileRecord, creation_time) == kCreationTimeField);
+static_assert(offsetof(FileRecord, last_access_time) == kLastAccessTimeField);
+static_assert(offsetof(FileRecord, last_write_time) == kLastWriteTimeField);
+static_assert(offsetof(FileRecord, size_high) == kSizeHighField);
+static_assert(offsetof(FileRecord, size) == kSizeField);
+static_assert(offsetof(FileRecord, version_high) == kVersionHighField);
+static_assert(offsetof(FileRecord, version_low) == kVersionLowField);
+static_assert(offsetof(FileRecord, stored_size) == kStoredSizeField);
+static_assert(sizeof(GroupHeader) == kGroupHeaderSize);
+static_assert(offsetof(GroupHeader, group_end) == kGroupEndField);
+static_assert(offsetof(GroupHeader, overwrite_mode) == kOverwriteModeField);
+static_assert(offsetof(GroupHeader, comparison_rule) == kComparisonRuleField);
+static_assert(offsetof(GroupHeader, shared) == kSharedFlagField);
+static_assert(offsetof(GroupHeader, reserved) == kGroupReservedField);
 
 }  // namespace format

@@ -3,6 +3,7 @@
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "frame/startup.h"
+#include "package/record_interpreter.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ void run_program() {
 void run_install_mode(const PackageHeader& header) {
     if (!verify_package(g_state.package_file, header)) return;
     load_setup_script(g_state.package_file, header);
-    // Still to come, in this order: the record walk, the start launch and
-    // registration lists, stage 1, the background window and the wizard
-    // frame. Without a frame nothing would ever end the message loop.
+    interpret_setup_script(g_state.script, g_state.script_size);
+    // Still to come, in this order: the start launch and registration
+    // lists, stage 1, the background window and the wizard frame. Without a
+    // frame nothing would ever end the message loop.
     if (g_state.wizard_frame) run_message_loop();
     // Then the end of the install run.
 }

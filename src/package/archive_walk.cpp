@@ -22,30 +22,19 @@ bool read_terminated_text(ByteCursor& cursor, const char*& text) {
     return !cursor.failed && cursor.position == start + span.length + 1;
 }
 
-uint64_t read_u64_field(const uint8_t* head, uint32_t field) {
-    return format::read_u32le(head + field) | (uint64_t(format::read_u32le(head + field + 4)) << 32);
-}
-
-format::FileRecord parse_file_record(const uint8_t* head) {
-    format::FileRecord record;
-    record.attributes = format::read_u32le(head + format::kFileAttributesField);
-    record.creation_time = read_u64_field(head, format::kCreationTimeField);
-    record.last_access_time = read_u64_field(head, format::kLastAccessTimeField);
-    record.last_write_time = read_u64_field(head, format::kLastWriteTimeField);
-    record.size_high = format::read_u32le(head + format::kSizeHighField);
-    record.size = format::read_u32le(head + format::kSizeField);
-    record.version_high = format::read_u32le(head + format::kVersionHighField);
-    record.version_low = format::read_u32le(head + format::kVersionLowField);
-    record.stored_size = format::read_u32le(head + format::kStoredSizeField);
-    return record;
+// The heads are packed structs of the format: one bounded copy reads each.
+template <class Head>
+bool read_head(ByteCursor& cursor, Head& head) {
+    const uint8_t* start = cursor.data + cursor.position;
+    if (!cursor.take(sizeof(Head))) return false;
+    __builtin_memcpy(&head, start, sizeof(Head));
+    return true;
 }
 
 // Raw content is written at its recorded size straight from the view, so a
 // size other than the stored size would read past the stored data.
 bool read_file_record(ByteCursor& cursor, ArchiveEntry& entry) {
-    const uint8_t* head = cursor.data + cursor.position;
-    if (!cursor.take(format::kFileRecordHeadSize)) return false;
-    entry.record = parse_file_record(head);
+    if (!read_head(cursor, entry.record)) return false;
     entry.stored_data = cursor.data + cursor.position;
     if (!cursor.take(entry.record.stored_size)) return false;
     return entry.is_compressed() || entry.record.size == entry.record.stored_size;
@@ -87,16 +76,17 @@ bool open_entry_area(const uint8_t* view, size_t view_size, uint32_t archive_sta
 WalkStep read_file_group(const EntryArea& area, uint32_t position, FileGroup& group) {
     if (position >= area.end) return WalkStep::end;
     ByteCursor cursor = cursor_at(area.view, area.end, position);
-    uint32_t end_offset = cursor.read_u32();
+    format::GroupHeader header;
+    if (!read_head(cursor, header) || !read_terminated_text(cursor, group.target_folder)) {
+        return WalkStep::malformed;
+    }
     group.position = position;
-    group.overwrite_mode = format::OverwriteMode(cursor.read_u32());
-    group.comparison_rule = format::ComparisonRule(cursor.read_u32());
-    group.shared = cursor.read_u32() != 0;
-    cursor.take(format::kGroupHeaderSize - format::kGroupReservedField);
-    if (!read_terminated_text(cursor, group.target_folder)) return WalkStep::malformed;
+    group.overwrite_mode = format::OverwriteMode(header.overwrite_mode);
+    group.comparison_rule = format::ComparisonRule(header.comparison_rule);
+    group.shared = header.shared != 0;
     // The end lies after the target folder, so every group moves the walk on.
-    if (end_offset > area.end - area.archive_start) return WalkStep::malformed;
-    group.end = area.archive_start + end_offset;
+    if (header.group_end > area.end - area.archive_start) return WalkStep::malformed;
+    group.end = area.archive_start + header.group_end;
     group.first_entry = uint32_t(cursor.position);
     return group.end < group.first_entry ? WalkStep::malformed : WalkStep::item;
 }

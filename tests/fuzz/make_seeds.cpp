@@ -1,0 +1,99 @@
+// make-fuzz-seeds OUT: writes the fuzz targets' seed inputs with the test
+// package writer, one folder per kind of input (packages/: whole setup
+// packages; scripts/: inflated setup scripts). Seeds start the fuzzer from
+// inputs that pass every check, so it spends its time on the reader's deeper
+// paths.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "entry_area_writer.h"
+#include "package_writer.h"
+#include "script_seeds.h"
+
+namespace {
+
+using testpkg::Bytes;
+using testpkg::GroupSpec;
+using testpkg::file_entry;
+using testpkg::folder_entry;
+
+constexpr int32_t kVariableRecord = 1;
+constexpr size_t kSeedStubSize = 64;  // the smallest stub: the DOS header alone
+
+Bytes text_bytes(const std::string& text) {
+    Bytes bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+Bytes counting_bytes(size_t size, uint8_t step) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * step + (i >> 7));
+    return bytes;
+}
+
+// Bytes deflate cannot shrink: streams of more than one decoder slice.
+Bytes noise(size_t size) {
+    Bytes bytes(size);
+    uint32_t state = 12345;
+    for (uint8_t& b : bytes) b = uint8_t((state = state * 1664525 + 1013904223) >> 24);
+    return bytes;
+}
+
+Bytes variable_script() {
+    Bytes payload = testpkg::concat({text_bytes("%InstallPath%"), text_bytes("<ProgramFiles>\\Product")});
+    return testpkg::concat({testpkg::raw_record(kVariableRecord, payload), testpkg::end_marker()});
+}
+
+Bytes package(const std::vector<GroupSpec>& groups, const Bytes& script) {
+    testpkg::PackageSpec spec;
+    spec.stub = testpkg::stand_in_stub(kSeedStubSize);
+    spec.entries = testpkg::entry_area(groups);
+    spec.script = script;
+    spec.required_space = 4096;
+    return testpkg::build_package(spec);
+}
+
+std::vector<GroupSpec> tree_groups() {
+    GroupSpec nested{"%InstallPath%", 1, 0, 0,
+                     {folder_entry("a", 0), folder_entry("b", 1), file_entry("n.txt", 2, counting_bytes(40, 3)),
+                      file_entry("c.bin", 1, counting_bytes(300, 5), true), file_entry("empty", 0, {}),
+                      file_entry("top.txt", 1, counting_bytes(12, 1))}};
+    GroupSpec shared{"<System>", 2, 1, 1, {file_entry("lib.dll", 0, counting_bytes(700, 11), true)}};
+    return {nested, {"<Temp>", 4, 2, 0, {}}, shared};
+}
+
+std::vector<std::pair<std::string, Bytes>> package_seeds() {
+    Bytes long_script = testpkg::concat({testpkg::raw_record(3, noise(9000)), variable_script()});
+    return {
+        {"empty-area", package({}, testpkg::end_marker())},
+        {"empty-group", package({{"%InstallPath%", 0, 0, 0, {}}}, variable_script())},
+        {"tree", package(tree_groups(), variable_script())},
+        {"large-entry", package({{"T", 0, 0, 0, {file_entry("big", 0, noise(9000), true),
+                                                 file_entry("raw", 0, counting_bytes(100, 2))}}},
+                                testpkg::end_marker())},
+        {"long-script", package({}, long_script)},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make-fuzz-seeds OUT\n";
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    try {
+        std::filesystem::create_directories(out / "packages");
+        for (const auto& [name, bytes] : package_seeds()) testpkg::write_file((out / "packages" / name).string(), bytes);
+        std::filesystem::create_directories(out / "scripts");
+        for (const auto& [name, bytes] : script_seeds()) testpkg::write_file((out / "scripts" / name).string(), bytes);
+    } catch (const std::exception& error) {
+        std::cerr << "make-fuzz-seeds: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

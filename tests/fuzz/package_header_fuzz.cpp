@@ -1,0 +1,57 @@
+// The package check and the script loading over any file: header fields,
+// the checksum in 512-byte reads, the archive header, the script block and
+// the decoder's slice loop, in the order the stub runs them.
+#include <cstdint>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "package/package_layout.h"
+
+namespace {
+
+void check_checksum(fuzz::PackageFile& file) {
+    uint32_t checksum = 0;
+    file.seek(format::kChecksumStart);
+    auto read_chunk = [&file](uint8_t* chunk, uint32_t length) {
+        FUZZ_CHECK(length > 0 && length <= kChecksumChunkSize);
+        return file.read(chunk, length) == length;
+    };
+    FUZZ_CHECK(checksum_file_tail(uint32_t(file.size), read_chunk, checksum));
+    FUZZ_CHECK(file.position == file.size);
+    // The chunked sum is the sum of the whole tail.
+    const size_t tail = file.size - format::kChecksumStart;
+    FUZZ_CHECK(checksum == uint32_t(adler32(format::kAdler32Start, file.data + format::kChecksumStart, uInt(tail))));
+}
+
+// The reads are unchecked in the stub (the checksum covered the bytes), so
+// whatever lies outside the file stays zero.
+void load_script(fuzz::PackageFile& file, const PackageHeader& header) {
+    uint8_t archive[format::kArchiveHeaderSize] = {};
+    uint8_t prefix[format::kScriptPrefixSize] = {};
+    file.seek(header.archive_offset());
+    file.read(archive, sizeof(archive));
+    format::ArchiveHeader archive_header = parse_archive_header(archive);
+    file.seek(script_block_offset(header, archive_header));
+    file.read(prefix, sizeof(prefix));
+    const uint32_t inflated_size = format::read_u32le(prefix);
+    const uint32_t compressed_size = header.script_size();
+    if (inflated_size > fuzz::kMaxBlockSize || compressed_size > fuzz::kMaxBlockSize) return;
+    std::vector<uint8_t> compressed(compressed_size);
+    file.read(compressed.data(), compressed.size());
+    fuzz::decode_checked(compressed.data(), compressed_size, inflated_size);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < format::kPackageHeaderSize || size > UINT32_MAX) return 0;  // the header read fails
+    PackageHeader header;
+    std::memcpy(header.bytes, data, sizeof(header.bytes));
+    if (header.archive_offset() == 0) return 0;  // the uninstaller: no checksum, no script
+    fuzz::PackageFile file{data, size, 0};
+    check_checksum(file);
+    // Damaged files stop at the checksum in the stub; the fuzzer rarely gets
+    // one right, so the loading runs on every input.
+    load_script(file, header);
+    return 0;
+}
