@@ -4,8 +4,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${CARROW_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
-"$build/wine-run" --prepare
-status=0
-"$root/scripts/with-display.sh" "$root/examples/demo/run.sh" "$build" || status=$?
-"$build/wine-run" --stop
-exit $status
+exec "$root/scripts/with-display.sh" "$root/scripts/with-wine.sh" "$build" \
+  "$root/examples/demo/run.sh" "$build"

@@ -5,8 +5,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${CARROW_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
-"$build/wine-run" --prepare
-status=0
-"$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure -j2 "$@" || status=$?
-"$build/wine-run" --stop
-exit $status
+exec "$root/scripts/with-display.sh" "$root/scripts/with-wine.sh" "$build" \
+  ctest --test-dir "$build" --output-on-failure -j2 "$@"
