@@ -10,15 +10,6 @@ namespace {
 // Every test works under its own key of HKCU and removes it at the end.
 class RegistryTest : public StartedStubTest {
 protected:
-    void SetUp() override {
-        StartedStubTest::SetUp();
-        key_path = "Software\\CarrowsetupTest-" + std::to_string(GetCurrentProcessId());
-        delete_registry_key(HKEY_CURRENT_USER, key_path.c_str(), true);
-    }
-    void TearDown() override {
-        delete_registry_key(HKEY_CURRENT_USER, key_path.c_str(), true);
-        StartedStubTest::TearDown();
-    }
     std::string sub(const char* name) const { return key_path + "\\" + name; }
     bool key_exists(const std::string& path) const {
         HKEY key;
@@ -33,7 +24,8 @@ protected:
                                        DWORD(lstrlenA(text) + 1)),
                   ERROR_SUCCESS);
     }
-    std::string key_path;
+    ScratchRegistryKey scratch{"CarrowsetupTest"};
+    const std::string key_path = scratch.path();
 };
 
 TEST_F(RegistryTest, RootNumbersAndShortNamesMatch) {

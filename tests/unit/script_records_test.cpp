@@ -320,16 +320,8 @@ TEST_F(ScriptRecordsTest, ShortPageEnableRecordLeavesTheRestDisabled) {
 
 class ScriptRecordsRegistryTest : public ScriptRecordsTest {
 protected:
-    void SetUp() override {
-        ScriptRecordsTest::SetUp();
-        key_path = "Software\\CarrowsetupScriptTest-" + std::to_string(GetCurrentProcessId());
-        delete_registry_key(HKEY_CURRENT_USER, key_path.c_str(), true);
-    }
-    void TearDown() override {
-        delete_registry_key(HKEY_CURRENT_USER, key_path.c_str(), true);
-        ScriptRecordsTest::TearDown();
-    }
-    std::string key_path;
+    ScratchRegistryKey scratch{"CarrowsetupScriptTest"};
+    const std::string key_path = scratch.path();
 };
 
 TEST_F(ScriptRecordsRegistryTest, PreviousInstallFolderComesFromTheRegistry) {

@@ -35,6 +35,18 @@ void StartedStubTest::SetUp() {
     ASSERT_TRUE(run_startup_stage(0));
 }
 
+ScratchRegistryKey::ScratchRegistryKey(const std::string& name)
+    : path_("Software\\" + name + "-" + std::to_string(GetCurrentProcessId())) {
+    remove();
+}
+
+ScratchRegistryKey::~ScratchRegistryKey() { remove(); }
+
+void ScratchRegistryKey::remove() const {
+    RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, path_.c_str());
+}
+
 TempFile::TempFile(const std::string& name) {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);

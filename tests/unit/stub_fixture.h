@@ -38,6 +38,19 @@ protected:
     void SetUp() override;
 };
 
+// A key of its own under HKEY_CURRENT_USER for one test ("Software\\<name>-<process
+// id>"), removed when it is made and when the test ends.
+class ScratchRegistryKey {
+public:
+    explicit ScratchRegistryKey(const std::string& name);
+    ~ScratchRegistryKey();
+    const std::string& path() const { return path_; }
+
+private:
+    void remove() const;
+    std::string path_;
+};
+
 // A fresh path in the temporary folder, removed when the test ends.
 class TempFile {
 public:
