@@ -28,6 +28,7 @@ ExternalProject_Add(cross
   USES_TERMINAL_BUILD ON)
 
 find_package(ZLIB REQUIRED)
+add_subdirectory(builder)
 add_subdirectory(tests/support)
 add_subdirectory(tests/e2e)
 add_subdirectory(tests/fuzz)

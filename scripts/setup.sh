@@ -13,7 +13,7 @@ packages=(
   g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   libz-mingw-w64-dev
   wine wine64 wine32:i386 fonts-wine xvfb xauth imagemagick
-  googletest zlib1g-dev libtomlplusplus-dev
+  googletest zlib1g-dev libtomlplusplus-dev libcli11-dev
   clang libclang-rt-14-dev nsis
 )
 

@@ -1,5 +1,217 @@
 #include "engine/install_log.h"
 
-// The log itself arrives with the install log work; until then nothing is
-// recorded.
-void record_log_line(char, const char*, bool, bool) {}
+#include <windows.h>
+
+#include "engine/registry.h"
+#include "engine/uninstaller_image.h"
+#include "frame/heap.h"
+#include "frame/installer_state.h"
+#include "frame/path_utils.h"
+#include "frame/strlist.h"
+#include "frame/text_utils.h"
+#include "frame/variables.h"
+
+namespace {
+
+constexpr char kLineEnd[] = "\n";
+constexpr char kLogExtension[] = ".log";
+constexpr char kInstallPathVariable[] = "%InstallPath%";
+constexpr char kUninstallerFileNameVariable[] = "%UninstallerFileName%";
+constexpr char kTempFilePrefix[] = "CRW";
+constexpr char kAppearanceFormat[] = "%u,0x%X,0x%X,0x%X,0x%X,%s,0x%X,%s,0x%X";
+constexpr int kFormattedTextSize = 1025;  // wsprintfA writes at most 1,024 characters
+
+constexpr char kUninstallKeyPrefix[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+constexpr char kDisplayNameValue[] = "DisplayName";
+constexpr char kUninstallStringValue[] = "UninstallString";
+constexpr int kRegistrationRoot = 2;  // HKEY_LOCAL_MACHINE
+constexpr char kWithSubkeysField[] = ",1";
+
+void write_to_live_log(const char* line) {
+    DWORD written = 0;
+    WriteFile(g_state.live_log, line, DWORD(lstrlenA(line)), &written, nullptr);
+}
+
+// Lines are kept with their line feed, so the list is the file's content.
+void append_line(const char* line, bool live) {
+    strlist_append(g_state.log_lines, line);
+    if (live) write_to_live_log(line);
+}
+
+void record_whole_line(const char* line, bool live) {
+    if (strlist_find(g_state.log_lines, line, 0, 0) >= 0) return;
+    append_line(line, live);
+}
+
+void append_header_line(const char* text) {
+    char* line = join_texts(text, kLineEnd);
+    if (line) append_line(line, true);
+    heap_free(line);
+}
+
+void record_appearance_line() {
+    char line[kFormattedTextSize];
+    wsprintfA(line, kAppearanceFormat, g_state.layout_offset != 0, g_state.accent_colour,
+              g_state.header_band_colour, g_state.page_colour, g_state.button_band_colour, g_state.title_face,
+              g_state.title_colour, g_state.text_face, g_state.text_colour);
+    char* whole = join_texts(line, kLineEnd);
+    if (whole) record_whole_line(whole, true);
+    heap_free(whole);
+}
+
+void write_log_header() {
+    char* signature = join_texts(kLogSignature, kLineEnd);
+    if (signature) record_whole_line(signature, true);
+    heap_free(signature);
+    append_header_line(g_state.product_title);
+    append_header_line(g_state.product_name);
+    record_appearance_line();
+}
+
+char* new_temp_name() {
+    char* name = static_cast<char*>(heap_alloc(MAX_PATH));
+    if (name && !GetTempFileNameA(g_state.temp_folder, kTempFilePrefix, 0, name)) {
+        heap_free(name);
+        return nullptr;
+    }
+    return name;
+}
+
+void remove_file(const char* path) {
+    if (!path) return;
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path);
+}
+
+void write_install_log() {
+    const char* path = g_state.install_log_path;
+    if (!path) return;
+    remove_file(path);
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    int count = strlist_count(g_state.log_lines);
+    for (int i = 0; i < count; ++i) {
+        const char* line = strlist_get(g_state.log_lines, i);
+        DWORD written = 0;
+        if (line) WriteFile(file, line, DWORD(lstrlenA(line)), &written, nullptr);
+    }
+    CloseHandle(file);
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+}
+
+// An image that was not written whole would be an uninstaller that cannot
+// run, so it never replaces what is at the uninstaller path.
+void place_uninstaller() {
+    if (!g_state.image_written || !g_state.uninstaller_path) return;
+    remove_file(g_state.uninstaller_path);
+    MoveFileA(g_state.image_path, g_state.uninstaller_path);
+}
+
+void free_path(char*& path) {
+    heap_free(path);
+    path = nullptr;
+}
+
+// The registration's key is the product name below the system's uninstall
+// key, and the uninstaller deletes it with all its subkeys. An empty name,
+// or one with a backslash, would name the uninstall key itself or a key
+// above the product's, and removing one product would take the other
+// products' registrations with it; such a product is not registered.
+bool is_registrable_name(const char* name) {
+    return name && *name && find_character(name, '\\', kWholeText, Case::sensitive) < 0;
+}
+
+}  // namespace
+
+void record_log_line(char kind, const char* text, bool live, bool skip_special_folder) {
+    if (skip_special_folder && text && strlist_find(g_state.folder_paths, text, 0, 0) >= 0) return;
+    const char kind_text[] = {kind, text ? ',' : '\0', '\0'};
+    char* line = join_texts(kind_text, text, kLineEnd);
+    if (line) record_whole_line(line, live);
+    heap_free(line);
+}
+
+char* install_log_name(const char* uninstaller_file_name) {
+    char* name = copy_text(uninstaller_file_name, sizeof kLogExtension);
+    if (!name) return nullptr;
+    char* last = name + (name_part(name) - name);
+    int dot = find_last_character(last, '.', kWholeText, Case::sensitive);
+    append_text(dot < 0 ? last + lstrlenA(last) : last + dot, kLogExtension);
+    return name;
+}
+
+void compute_uninstaller_paths() {
+    const char* folder = get_variable(kInstallPathVariable);
+    const char* file_name = get_variable(kUninstallerFileNameVariable);
+    char* log_name = install_log_name(file_name ? file_name : "");
+    free_path(g_state.uninstaller_path);
+    free_path(g_state.install_log_path);
+    g_state.uninstaller_path = join_path(folder ? folder : "", file_name ? file_name : "");
+    g_state.install_log_path = log_name ? join_path(folder ? folder : "", log_name) : nullptr;
+    heap_free(log_name);
+}
+
+void start_install_log() {
+    g_state.live_log_path = new_temp_name();
+    g_state.image_path = new_temp_name();
+    g_state.live_log = g_state.live_log_path
+                           ? CreateFileA(g_state.live_log_path, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                         CREATE_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_TEMPORARY,
+                                         nullptr)
+                           : INVALID_HANDLE_VALUE;
+    write_log_header();
+}
+
+void make_uninstaller_image(const uint8_t* package, size_t package_size) {
+    g_state.image_written =
+        g_state.image_path && write_uninstaller_image(package, package_size, g_state.image_path);
+}
+
+void record_uninstaller_files() {
+    if (!g_state.uninstaller_wanted || !g_state.uninstaller_path || !g_state.install_log_path) return;
+    bool uninstaller_is_new = !path_exists(g_state.uninstaller_path);
+    bool install_log_is_new = !path_exists(g_state.install_log_path);
+    record_log_line(kLogFile, g_state.uninstaller_path, uninstaller_is_new, false);
+    record_log_line(kLogFile, g_state.install_log_path, install_log_is_new, false);
+}
+
+// The uninstall command is quoted: unquoted, a path with spaces such as
+// C:\Program Files\Foo\uninstall.exe is started by trying C:\Program.exe
+// first, so a program planted there would run in its place.
+void write_uninstall_registration() {
+    if (!g_state.uninstaller_wanted || !is_registrable_name(g_state.product_name)) return;
+    const char* title = g_state.product_title ? g_state.product_title : "";
+    char* key = join_texts(kUninstallKeyPrefix, g_state.product_name);
+    char* command = join_texts("\"", g_state.uninstaller_path, "\"");
+    char root_field[kFormattedTextSize];
+    wsprintfA(root_field, "%u,", kRegistrationRoot);
+    char* line = join_texts(root_field, key, kWithSubkeysField);
+    if (key && command && line) {
+        HKEY root = registry_root(kRegistrationRoot);
+        write_registry_value(root, key, kDisplayNameValue, REG_SZ, title, DWORD(lstrlenA(title) + 1));
+        write_registry_value(root, key, kUninstallStringValue, REG_SZ, command, DWORD(lstrlenA(command) + 1));
+        record_log_line(kLogKey, line, true, false);
+    }
+    heap_free(line);
+    heap_free(command);
+    heap_free(key);
+}
+
+void finish_install_log(bool committed) {
+    if (g_state.live_log && g_state.live_log != INVALID_HANDLE_VALUE) CloseHandle(g_state.live_log);
+    g_state.live_log = INVALID_HANDLE_VALUE;
+    if (committed) {
+        remove_file(g_state.live_log_path);
+        free_path(g_state.live_log_path);
+        if (g_state.uninstaller_wanted) {
+            write_install_log();
+            place_uninstaller();
+        }
+    }
+    remove_file(g_state.image_path);
+    free_path(g_state.image_path);
+    free_path(g_state.uninstaller_path);
+    free_path(g_state.install_log_path);
+    g_state.image_written = false;
+}

@@ -57,6 +57,7 @@ constexpr uint32_t kVersionLowField = 40;      // build << 16 | revision
 constexpr uint32_t kStoredSizeField = 44;      // bytes of stored data that follow
 
 constexpr uint32_t kNormalFileAttributes = 0x80;
+constexpr uint32_t kReadOnlyFileAttributes = 0x01;
 
 // The record head exactly as stored, read in one copy: the format is
 // little-endian, as are the stub's and the builder's machines.

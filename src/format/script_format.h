@@ -88,6 +88,11 @@ constexpr int32_t kFirstEntryPage = 1;
 constexpr int32_t kLastEntryPage = 12;
 constexpr int32_t kDefaultEntryPage = 11;
 
+// System colour flags encoding of the product record's u32 colours: a
+// colour reference, or one of these bits for a system colour.
+constexpr uint32_t kColourSystemButtonFace = 1u << 24;
+constexpr uint32_t kColourSystemWindow = 1u << 25;
+
 // Colours in web order 0xRRGGBB become colour references 0x00BBGGRR: red
 // and blue trade places, the other bytes stay.
 constexpr uint32_t web_colour_to_colour_ref(uint32_t web) {

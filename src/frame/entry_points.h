@@ -32,6 +32,8 @@ struct ShellFunctions {
     BOOL(WINAPI* get_path_from_id_list)(LPCITEMIDLIST, LPSTR);
     void(WINAPI* free_id_list)(LPITEMIDLIST);
     UINT(WINAPI* id_list_size)(LPCITEMIDLIST);
+    HINSTANCE(WINAPI* execute)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);  // optional
+    void(WINAPI* change_notify)(LONG, UINT, LPCVOID, LPCVOID);               // optional
 };
 
 struct SecurityFunctions {

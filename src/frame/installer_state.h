@@ -141,6 +141,15 @@ struct InstallerState {
     StrList restart_deletions;
     StrList leftover_folders;
     StrList log_lines;
+
+    // Install log and uninstaller, written by the install worker. The live
+    // log's path outlives the worker's finish step: the rollback reads it.
+    HANDLE live_log;
+    char* live_log_path;
+    char* image_path;
+    bool image_written;
+    char* uninstaller_path;
+    char* install_log_path;
 };
 
 extern InstallerState g_state;

@@ -1,5 +1,6 @@
 #include "frame/run_modes.h"
 
+#include "engine/run_lists.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "frame/startup.h"
@@ -46,9 +47,9 @@ void run_install_mode(const PackageHeader& header) {
     if (!verify_package(g_state.package_file, header)) return;
     load_setup_script(g_state.package_file, header);
     interpret_setup_script(g_state.script, g_state.script_size);
-    // Still to come, in this order: the start launch and registration
-    // lists, stage 1, the background window and the wizard frame. Without a
-    // frame nothing would ever end the message loop.
+    run_entry_lists(g_state.start_launches, g_state.start_registrations, g_state.fields);
+    // Still to come, in this order: stage 1, the background window and the
+    // wizard frame. Without a frame nothing would ever end the message loop.
     if (g_state.wizard_frame) run_message_loop();
     // Then the end of the install run.
 }

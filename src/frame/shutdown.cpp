@@ -59,6 +59,9 @@ void free_texts() {
     free_text(g_state.product_name);
     free_text(g_state.setup_caption);
     for (char*& item : g_state.finish_items) free_text(item);
+    char** log_paths[] = {&g_state.live_log_path, &g_state.image_path, &g_state.uninstaller_path,
+                          &g_state.install_log_path};
+    for (char** path : log_paths) free_text(*path);
 }
 
 void close_file_and_lists() {
@@ -74,6 +77,7 @@ void close_file_and_lists() {
     for (StrList* list : lists) strlist_destroy(*list);
     close(g_state.install_done);
     close(g_state.uninstall_done);
+    if (g_state.live_log != INVALID_HANDLE_VALUE) close(g_state.live_log);
     StrList* entry_lists[] = {
         &g_state.shortcuts,          &g_state.registry_entries,   &g_state.ini_entries,
         &g_state.associations,       &g_state.pending_temp_names, &g_state.pending_targets,

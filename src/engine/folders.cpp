@@ -1,0 +1,118 @@
+#include "engine/folders.h"
+
+#include "engine/access_check.h"
+#include "engine/install_log.h"
+#include "format/error_texts.h"
+#include "frame/heap.h"
+#include "frame/installer_state.h"
+#include "frame/message_box.h"
+#include "frame/path_utils.h"
+#include "frame/text_utils.h"
+#include "package/languages.h"
+
+namespace {
+
+constexpr UINT kQuestionStyle = MB_YESNO | MB_ICONHAND;
+constexpr int kDriveRootLength = 3;  // "C:\"
+constexpr int kBareDriveLength = 2;  // "C:"
+constexpr int kNetworkPrefixLength = 2;
+
+struct FolderRequest {
+    const char* requested;  // the path as the caller gave it
+    HWND owner;
+};
+
+// A missing text shows an empty question rather than formatting nothing.
+int ask_error_text(const FolderRequest& request, int index, const char* arg1, const char* arg2) {
+    const char* format = get_text(format::TextGroup::error, index);
+    return show_message(request.owner, g_state.setup_caption, format ? format : "", arg1, arg2,
+                        kQuestionStyle);
+}
+
+bool is_bare_drive(const char* path) { return lstrlenA(path) == kBareDriveLength && path[1] == ':'; }
+
+// The part that is never created: the drive's "C:\", a share's
+// "\\server\share\", or the first character of anything else.
+int root_length(const char* path) {
+    if (path[0] && path[1] == ':') return path[2] == '\\' ? kDriveRootLength : kBareDriveLength;
+    if (path[0] != '\\' || path[1] != '\\') return path[0] ? 1 : 0;
+    int server_end = find_character(path + kNetworkPrefixLength, '\\', kWholeText, Case::sensitive);
+    if (server_end < 0) return lstrlenA(path);
+    const char* share = path + kNetworkPrefixLength + server_end + 1;
+    int share_end = find_character(share, '\\', kWholeText, Case::sensitive);
+    if (share_end < 0) return lstrlenA(path);
+    return int(share - path) + share_end + 1;
+}
+
+DWORD ask_access_denied(const FolderRequest& request, const char* level, bool lookup_refused) {
+    char* parent = folder_part(level);
+    if (!parent) return ERROR_NOT_ENOUGH_MEMORY;
+    bool drive = is_bare_drive(parent);
+    int index = drive ? format::kErrorDriveAccessDenied : format::kErrorFolderAccessDenied;
+    if (!lookup_refused) {
+        bool granted = false;
+        if (check_file_access(g_state.thread_token, parent, FILE_ADD_SUBDIRECTORY, granted) ==
+                ERROR_SUCCESS &&
+            !granted) {
+            index = drive ? format::kErrorNoFolderRightsOnDrive : format::kErrorNoSubfolderRights;
+        }
+    }
+    int answer = ask_error_text(request, index, request.requested, parent);
+    heap_free(parent);
+    return answer == IDYES ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+DWORD ask_create_error(const FolderRequest& request, const char* level, DWORD error) {
+    int answer = ask_error_text(request, format::kErrorCreateFolder, level, system_error_text(error));
+    return answer == IDYES ? ERROR_SUCCESS : error;
+}
+
+// True when the level exists afterwards and the walk goes on; otherwise
+// result holds what the whole creation returns.
+bool create_level(const FolderRequest& request, const char* level, bool requested_folder,
+                  DWORD& result) {
+    result = ERROR_SUCCESS;
+    bool created = CreateDirectoryA(level, nullptr) != FALSE;
+    DWORD error = created ? ERROR_SUCCESS : GetLastError();
+    bool exists = created || error == ERROR_ALREADY_EXISTS;
+    if (error == ERROR_ACCESS_DENIED) {
+        exists = path_exists(level);
+        if (!exists) {
+            result = ask_access_denied(request, level, GetLastError() == ERROR_ACCESS_DENIED);
+            return false;
+        }
+    }
+    if (!exists) {
+        result = ask_create_error(request, level, error);
+        return false;
+    }
+    // Removal takes away the requested folder too when it is empty, unless it
+    // is one of the system's special folders.
+    if (created || requested_folder) record_log_line(kLogFolder, level, true, requested_folder);
+    return true;
+}
+
+}  // namespace
+
+DWORD create_folder_path(const char* path, HWND owner) {
+    if (!path) return ERROR_BAD_PATHNAME;
+    FolderRequest request = {path, owner};
+    if (!is_valid_installation_path(path)) {
+        return ask_create_error(request, path, ERROR_BAD_PATHNAME);
+    }
+    char* folder = heap_copy_text(path);
+    if (!folder) return ERROR_NOT_ENOUGH_MEMORY;
+    strip_trailing_separator(folder);
+    DWORD result = ERROR_SUCCESS;
+    int start = root_length(folder);
+    bool going_on = folder[start] != '\0';
+    for (char* cursor = folder + start; going_on && *cursor; ++cursor) {
+        if (*cursor != '\\') continue;
+        *cursor = '\0';
+        going_on = create_level(request, folder, false, result);
+        *cursor = '\\';
+    }
+    if (going_on) create_level(request, folder, true, result);
+    heap_free(folder);
+    return result;
+}

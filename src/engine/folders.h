@@ -1,0 +1,10 @@
+// Creating a folder path level by level, each created folder recorded in the
+// install log so that removal can take it away again.
+#pragma once
+#include <windows.h>
+
+// 0 when the folder exists afterwards, or when the user chose to go on after
+// a failure; otherwise the platform's error code (ERROR_BAD_PATHNAME for a
+// path of the wrong form). Failures are asked as Yes/No questions owned by
+// the owner window.
+DWORD create_folder_path(const char* path, HWND owner);

@@ -1,0 +1,14 @@
+// Indices of the error group's texts (text group 0x70) that the stub shows.
+// The setup script carries the texts; the builder supplies the English ones.
+#pragma once
+
+namespace format {
+
+constexpr int kErrorCreateFolder = 21;           // folder, system message
+constexpr int kErrorRestartFailed = 29;
+constexpr int kErrorNoSubfolderRights = 35;      // requested folder, parent
+constexpr int kErrorFolderAccessDenied = 36;     // requested folder, parent
+constexpr int kErrorDriveAccessDenied = 37;      // requested folder, drive
+constexpr int kErrorNoFolderRightsOnDrive = 38;  // requested folder, drive
+
+}  // namespace format

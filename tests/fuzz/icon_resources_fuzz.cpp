@@ -1,0 +1,37 @@
+// The resource walk of the uninstaller image over any program file: every
+// resource it finds and every icon copy it plans must lie inside the bytes
+// it was given, and a copy never has more than the planned capacity.
+#include <cstdint>
+
+#include "engine/icon_resources.h"
+#include "fuzz_support.h"
+
+namespace {
+
+constexpr uint16_t kIconType = 3;
+constexpr uint16_t kRawDataType = 10;
+constexpr uint16_t kIconGroupType = 14;
+
+bool inside(uint64_t offset, uint64_t count, size_t size) { return offset + count <= size; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const uint16_t lookups[][2] = {{kIconGroupType, kProgramIconGroup},
+                                   {kRawDataType, kUninstallerIconResource},
+                                   {kIconType, 1}};
+    for (const auto& lookup : lookups) {
+        FileSpan span{};
+        if (find_resource_data(data, size, lookup[0], lookup[1], &span)) {
+            FUZZ_CHECK(inside(span.offset, span.size, size));
+        }
+    }
+    IconCopy copies[kMaxIconCopies];
+    int count = plan_icon_copies(data, size, copies, kMaxIconCopies);
+    FUZZ_CHECK(count >= 0 && count <= kMaxIconCopies);
+    for (int i = 0; i < count; ++i) {
+        FUZZ_CHECK(inside(copies[i].target, copies[i].size, size));
+        FUZZ_CHECK(inside(copies[i].source, copies[i].size, size));
+    }
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include "engine/keys.h"
+#include "engine/registry.h"
+#include "engine_test_support.h"
+#include "stub_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCurrentUser = 1;
+
+class KeyCreationTest : public StartedStubTest {
+protected:
+    void SetUp() override {
+        StartedStubTest::SetUp();
+        base = "Software\\CarrowsetupKeys-" + std::to_string(GetCurrentProcessId());
+        delete_registry_key(HKEY_CURRENT_USER, base.c_str(), true);
+    }
+    void TearDown() override {
+        delete_registry_key(HKEY_CURRENT_USER, base.c_str(), true);
+        StartedStubTest::TearDown();
+    }
+    LONG create(const std::string& path) {
+        HKEY key = nullptr;
+        LONG result = create_key_path(kCurrentUser, path.c_str(), KEY_SET_VALUE, &key);
+        EXPECT_EQ(key != nullptr, result == ERROR_SUCCESS);
+        if (key) RegCloseKey(key);
+        return result;
+    }
+    std::string base;
+};
+
+TEST_F(KeyCreationTest, LogsOnlyTheKeysItCreated) {
+    HKEY first;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, base.c_str(), &first), ERROR_SUCCESS);
+    RegCloseKey(first);
+    EXPECT_EQ(create("\\" + base + "\\two\\three\\"), ERROR_SUCCESS);
+    EXPECT_EQ(recorded_log_lines(), (std::vector<std::string>{"e,1," + base + "\\two",
+                                                              "e,1," + base + "\\two\\three"}));
+}
+
+TEST_F(KeyCreationTest, ExistingPathLogsNothing) {
+    EXPECT_EQ(create(base + "\\two"), ERROR_SUCCESS);
+    strlist_clear(g_state.log_lines);
+    EXPECT_EQ(create(base + "\\two"), ERROR_SUCCESS);
+    EXPECT_TRUE(recorded_log_lines().empty());
+}
+
+TEST_F(KeyCreationTest, UnknownRootGivesNoKey) {
+    HKEY key = reinterpret_cast<HKEY>(1);
+    EXPECT_NE(create_key_path(kRegistryRootCount, base.c_str(), KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    EXPECT_EQ(key, nullptr);
+}
+
+}  // namespace
