@@ -15,8 +15,6 @@ namespace {
 
 constexpr char kLineEnd[] = "\n";
 constexpr char kLogExtension[] = ".log";
-constexpr char kInstallPathVariable[] = "%InstallPath%";
-constexpr char kUninstallerFileNameVariable[] = "%UninstallerFileName%";
 constexpr char kTempFilePrefix[] = "CRW";
 constexpr char kAppearanceFormat[] = "%u,0x%X,0x%X,0x%X,0x%X,%s,0x%X,%s,0x%X";
 constexpr int kFormattedTextSize = 1025;  // wsprintfA writes at most 1,024 characters

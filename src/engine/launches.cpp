@@ -11,7 +11,6 @@
 namespace {
 
 constexpr char kOpenVerb[] = "open";
-constexpr char kInstallPathVariable[] = "%InstallPath%";
 constexpr DWORD kWaitStep = 100;  // ms between repaints while a program runs
 constexpr DWORD kCreationFlags =
     CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS;

@@ -3,6 +3,12 @@
 // without regard to case; lookups find the first entry of a name.
 #pragma once
 
+// The variables the program itself reads or writes; all others come from the
+// setup script.
+constexpr char kInstallPathVariable[] = "%InstallPath%";
+constexpr char kShortcutsGroupVariable[] = "%ShortcutsGroup%";
+constexpr char kUninstallerFileNameVariable[] = "%UninstallerFileName%";
+
 // Appends an entry without looking for an existing one of the name.
 bool add_variable(const char* name, const char* value);
 // Replaces the value of the name's first entry, or appends a new entry.

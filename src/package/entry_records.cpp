@@ -18,7 +18,7 @@ struct Mention {
     ShortcutKind kind;
 };
 const Mention kMentions[] = {
-    {"%ShortcutsGroup%", kGroupShortcut},
+    {kShortcutsGroupVariable, kGroupShortcut},
     {"<Desktop>", kDesktopShortcut},
     {"<CommonDesktop>", kDesktopShortcut},
     {"<QuickLaunch>", kQuickLaunchShortcut},
@@ -26,7 +26,7 @@ const Mention kMentions[] = {
 
 // The working folder of a launch defaults to the installation folder as it
 // is when the entry runs, after the folder page; variables are replaced then.
-constexpr char kDefaultLaunchFolder[] = "%InstallPath%";
+constexpr const char* kDefaultLaunchFolder = kInstallPathVariable;
 constexpr char kDefaultWait[] = "1";
 constexpr char kDefaultOnce[] = "1";
 constexpr char kDefaultWindowMode[] = "0";

@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kEmptyFaceName[] = "Tahoma";
 constexpr char kSetupCaptionTail[] = " Setup";  // the caption is "%s Setup" with the title
-constexpr char kInstallPathVariable[] = "%InstallPath%";
 
 const char* field(int index) {
     const char* text = strlist_get(g_state.fields, index);
