@@ -1,9 +1,10 @@
 // make-test-package: writes a setup package from a stub for end-to-end tests,
 // optionally damaged.
 //   make-test-package --stub STUB --out PACKAGE [--damage OFFSET]...   (negative: from the end)
-//                     [--script-size N] [--variable NAME=VALUE]...
+//                     [--script-size N] [--variable NAME=VALUE]... [--record TYPE:TEXT]...
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "package_writer.h"
@@ -23,9 +24,19 @@ testpkg::Bytes variable_record(const std::string& assignment) {
     return testpkg::raw_record(kVariableRecord, payload);
 }
 
+// A record whose payload is one text, such as a launch entry ("13:program,...").
+testpkg::Bytes text_record(const std::string& typed_text) {
+    auto colon = typed_text.find(':');
+    if (colon == std::string::npos) throw std::runtime_error("--record takes TYPE:TEXT");
+    std::string text = typed_text.substr(colon + 1);
+    testpkg::Bytes payload(text.begin(), text.end());
+    payload.push_back(0);
+    return testpkg::raw_record(std::stoi(typed_text.substr(0, colon), nullptr, 0), payload);
+}
+
 int usage() {
     std::cerr << "usage: make-test-package --stub STUB --out PACKAGE [--damage OFFSET]... "
-                 "[--script-size N] [--variable NAME=VALUE]...\n";
+                 "[--script-size N] [--variable NAME=VALUE]... [--record TYPE:TEXT]...\n";
     return 2;
 }
 
@@ -35,6 +46,7 @@ int main(int argc, char** argv) {
     std::string stub_path, out_path;
     std::vector<long long> damaged;  // negative: counted from the end
     testpkg::PackageSpec spec;
+    std::vector<std::string> text_records;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
         if (option == "--stub") stub_path = value;
@@ -42,11 +54,13 @@ int main(int argc, char** argv) {
         else if (option == "--damage") damaged.push_back(std::stoll(value, nullptr, 0));
         else if (option == "--script-size") spec.script_size_field = uint32_t(std::stoul(value, nullptr, 0));
         else if (option == "--variable") spec.script = testpkg::concat({spec.script, variable_record(value)});
+        else if (option == "--record") text_records.push_back(value);
         else return usage();
     }
     if (stub_path.empty() || out_path.empty() || argc % 2 == 0) return usage();
     try {
         spec.stub = testpkg::read_file(stub_path);
+        for (const std::string& record : text_records) spec.script = testpkg::concat({spec.script, text_record(record)});
         spec.script = testpkg::concat({spec.script, testpkg::end_marker()});
         testpkg::Bytes package = testpkg::build_package(spec);
         for (long long offset : damaged) {
