@@ -1,11 +1,12 @@
 #include "frame/installer_state.h"
 
+#include "format/script_format.h"
+
 InstallerState g_state;
 
 namespace {
 
 constexpr char kDefaultFaceName[] = "MS Sans Serif";
-constexpr uint32_t kButtonFaceColourFlag = 1u << 24;
 constexpr COLORREF kDefaultAccent = RGB(0, 140, 200);
 
 }  // namespace
@@ -17,7 +18,7 @@ void init_installer_state() {
     g_state.language_selection = -1;
     lstrcpyA(g_state.text_face, kDefaultFaceName);
     lstrcpyA(g_state.title_face, kDefaultFaceName);
-    g_state.page_colour = kButtonFaceColourFlag;
+    g_state.page_colour = format::kColourSystemButtonFace;
     g_state.accent_colour = kDefaultAccent;
     g_state.gradient_colour_count = kGradientColourCount;
     g_state.background_title_bar = true;
