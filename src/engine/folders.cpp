@@ -116,3 +116,10 @@ DWORD create_folder_path(const char* path, HWND owner) {
     heap_free(folder);
     return result;
 }
+
+DWORD create_one_folder(const char* path, HWND owner, bool& asked) {
+    FolderRequest request = {path, owner};
+    DWORD result = ERROR_SUCCESS;
+    asked = !create_level(request, path, true, result);
+    return result;
+}

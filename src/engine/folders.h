@@ -8,3 +8,8 @@
 // path of the wrong form). Failures are asked as Yes/No questions owned by
 // the owner window.
 DWORD create_folder_path(const char* path, HWND owner);
+
+// One folder whose parent is there already, asked about and logged as the
+// requested folder of a path is. asked tells whether a failure was put to the
+// user; the result is then 0 when the user chose to go on.
+DWORD create_one_folder(const char* path, HWND owner, bool& asked);

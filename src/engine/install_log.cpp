@@ -15,7 +15,6 @@ namespace {
 
 constexpr char kLineEnd[] = "\n";
 constexpr char kLogExtension[] = ".log";
-constexpr char kTempFilePrefix[] = "CRW";
 constexpr char kAppearanceFormat[] = "%u,0x%X,0x%X,0x%X,0x%X,%s,0x%X,%s,0x%X";
 constexpr int kFormattedTextSize = 1025;  // wsprintfA writes at most 1,024 characters
 
@@ -66,6 +65,8 @@ void write_log_header() {
     record_appearance_line();
 }
 
+}  // namespace
+
 char* new_temp_name() {
     char* name = static_cast<char*>(heap_alloc(MAX_PATH));
     if (name && !GetTempFileNameA(g_state.temp_folder, kTempFilePrefix, 0, name)) {
@@ -74,6 +75,8 @@ char* new_temp_name() {
     }
     return name;
 }
+
+namespace {
 
 void remove_file(const char* path) {
     if (!path) return;

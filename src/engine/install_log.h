@@ -22,6 +22,12 @@ constexpr char kLogShortcut = 'h';
 // Called from the install worker only.
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder);
 
+// Every temporary file of the program carries this prefix.
+constexpr char kTempFilePrefix[] = "CRW";
+// A new unique name in the temporary folder, whose empty file the system has
+// just created; none when it cannot. The caller frees it.
+char* new_temp_name();
+
 // Line 1 of every log; the reader rejects a file that does not start with it.
 constexpr char kLogSignature[] = "=== Carrowsetup log file ===";
 

@@ -14,17 +14,6 @@ constexpr int kProgramField = 0, kFileField = 1, kFolderField = 2, kWaitField = 
 constexpr int kLibraryField = 0, kFunctionField = 1, kFirstArgumentField = 2,
               kSecondArgumentField = 3, kRegistrationOnceField = 4;
 
-const char* field(const StrList& fields, int index) {
-    const char* text = strlist_get(fields, index);
-    return text ? text : "";
-}
-
-// The number rule, with the default for an empty field.
-int number_field(const StrList& fields, int index, int default_value) {
-    const char* text = field(fields, index);
-    return *text ? parse_number(text) : default_value;
-}
-
 // The expanded entry split into the fields; false when memory ran out.
 bool split_entry(const StrList& list, int position, StrList& fields) {
     char* entry = expand_variables(strlist_get(list, position));
@@ -36,9 +25,9 @@ bool split_entry(const StrList& list, int position, StrList& fields) {
 
 void run_launch(StrList& list, int& position, StrList& fields) {
     if (!split_entry(list, position, fields)) return;
-    Launch launch = {field(fields, kProgramField),
-                     field(fields, kFileField),
-                     field(fields, kFolderField),
+    Launch launch = {field_text(fields, kProgramField),
+                     field_text(fields, kFileField),
+                     field_text(fields, kFolderField),
                      number_field(fields, kWaitField, 1) != 0,
                      number_field(fields, kLaunchOnceField, 1) != 0,
                      number_field(fields, kWindowModeField, 0)};
@@ -47,8 +36,8 @@ void run_launch(StrList& list, int& position, StrList& fields) {
 
 void run_registration(StrList& list, int& position, StrList& fields) {
     if (!split_entry(list, position, fields)) return;
-    LibraryCall call = {field(fields, kLibraryField), field(fields, kFunctionField),
-                        field(fields, kFirstArgumentField), field(fields, kSecondArgumentField),
+    LibraryCall call = {field_text(fields, kLibraryField), field_text(fields, kFunctionField),
+                        field_text(fields, kFirstArgumentField), field_text(fields, kSecondArgumentField),
                         number_field(fields, kRegistrationOnceField, 1) != 0};
     call_library_function(call, {&list, &position});
 }

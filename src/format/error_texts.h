@@ -4,6 +4,13 @@
 
 namespace format {
 
+constexpr int kErrorNoRightsToOverwrite = 2;     // file
+constexpr int kErrorOpenExistingFile = 5;        // file, system message
+constexpr int kErrorNoRightsToCreateFile = 8;    // file, its folder
+constexpr int kErrorCreateFile = 11;             // file, system message
+constexpr int kErrorCreateTempFile = 13;         // file, system message
+constexpr int kErrorDiskFull = 14;               // file
+constexpr int kErrorWriteFile = 15;              // file, system message
 constexpr int kErrorCreateFolder = 21;           // folder, system message
 constexpr int kErrorRestartFailed = 29;
 constexpr int kErrorNoSubfolderRights = 35;      // requested folder, parent

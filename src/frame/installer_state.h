@@ -150,6 +150,13 @@ struct InstallerState {
     bool image_written;
     char* uninstaller_path;
     char* install_log_path;
+
+    // The log being replayed: the whole file, owned by whoever read it, and
+    // its body, which the uninstall worker consumes from its end.
+    char* log_text;
+    char* log_body;
+    uint32_t log_body_size;
+    bool remove_all_shared;
 };
 
 extern InstallerState g_state;

@@ -58,6 +58,7 @@ void free_texts() {
     free_text(g_state.product_title);
     free_text(g_state.product_name);
     free_text(g_state.setup_caption);
+    free_text(g_state.log_text);  // the body lies inside it
     for (char*& item : g_state.finish_items) free_text(item);
     char** log_paths[] = {&g_state.live_log_path, &g_state.image_path, &g_state.uninstaller_path,
                           &g_state.install_log_path};

@@ -220,3 +220,13 @@ bool split_fields(StrList& fields, const char* text, bool quoted) {
     if (!done) strlist_clear(fields);
     return done;
 }
+
+const char* field_text(const StrList& fields, int index) {
+    const char* text = strlist_get(fields, index);
+    return text ? text : "";
+}
+
+int32_t number_field(const StrList& fields, int index, int32_t default_value) {
+    const char* text = field_text(fields, index);
+    return *text ? parse_number(text) : default_value;
+}

@@ -52,3 +52,7 @@ int32_t parse_number(const char* text);
 // thread keeps a field list of its own, so that a split on one thread never
 // changes the fields another is reading. False when memory ran out.
 bool split_fields(StrList& fields, const char* text, bool quoted);
+// A field of a split list; an empty text for a missing one.
+const char* field_text(const StrList& fields, int index);
+// A field by the number rule; the default for an empty or missing field.
+int32_t number_field(const StrList& fields, int index, int32_t default_value);

@@ -1,8 +1,8 @@
 // make-fuzz-seeds OUT: writes the fuzz targets' seed inputs with the test
 // package writer, one folder per kind of input (packages/: whole setup
-// packages; scripts/: inflated setup scripts). Seeds start the fuzzer from
-// inputs that pass every check, so it spends its time on the reader's deeper
-// paths.
+// packages; scripts/: inflated setup scripts; logs/: install logs). Seeds
+// start the fuzzer from inputs that pass every check, so it spends its time
+// on the reader's deeper paths.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "entry_area_writer.h"
 #include "package_writer.h"
+#include "log_seeds.h"
 #include "script_seeds.h"
 
 namespace {
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
         for (const auto& [name, bytes] : package_seeds()) testpkg::write_file((out / "packages" / name).string(), bytes);
         std::filesystem::create_directories(out / "scripts");
         for (const auto& [name, bytes] : script_seeds()) testpkg::write_file((out / "scripts" / name).string(), bytes);
+        std::filesystem::create_directories(out / "logs");
+        for (const auto& [name, bytes] : log_seeds()) testpkg::write_file((out / "logs" / name).string(), bytes);
     } catch (const std::exception& error) {
         std::cerr << "make-fuzz-seeds: " << error.what() << "\n";
         return 1;

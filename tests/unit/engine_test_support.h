@@ -1,6 +1,8 @@
 // Helpers of the engine's tests: the recorded install log lines, paths of
 // the build tree as Wine sees them, whole files.
 #pragma once
+#include <windows.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -34,4 +36,25 @@ inline std::string read_file(const std::string& path) {
     std::stringstream contents;
     contents << in.rdbuf();
     return contents.str();
+}
+
+// Removes the folder with everything in it, read-only files too.
+inline void remove_folder_tree(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string path = folder + "\\" + name;
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                remove_folder_tree(path);
+            } else {
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
 }

@@ -1,0 +1,299 @@
+#include "engine/file_placement.h"
+
+#include "engine/access_check.h"
+#include "engine/folders.h"
+#include "engine/install_log.h"
+#include "engine/overwrite_decision.h"
+#include "engine/shared_counts.h"
+#include "format/error_texts.h"
+#include "format/message_texts.h"
+#include "frame/heap.h"
+#include "frame/installer_state.h"
+#include "frame/message_box.h"
+#include "frame/path_utils.h"
+#include "package/languages.h"
+#include "package/stream_decoder.h"
+
+namespace {
+
+constexpr UINT kQuestionStyle = MB_YESNO | MB_ICONHAND;
+constexpr UINT kDiskFullStyle = MB_OKCANCEL | MB_ICONHAND;
+constexpr UINT kInUseStyle = MB_YESNO | MB_ICONEXCLAMATION;
+constexpr char kSharedText[] = "1";
+constexpr char kNotSharedText[] = "0";
+
+// One file entry on its way to the disk.
+struct FileJob {
+    const PlacementContext* context;
+    const FileGroup* group;
+    const ArchiveEntry* entry;
+    const char* path;
+    bool existed;
+    HANDLE destination;
+    char* temp_name;  // set while the content goes under a temporary name
+};
+
+// The bytes to write: the stored data itself, or the block it decodes into.
+struct Content {
+    const uint8_t* bytes;
+    DWORD size;
+    uint8_t* block;
+};
+
+enum class Opened { file, in_use, skipped, aborted };
+
+// A missing text shows an empty question rather than formatting nothing.
+int ask(const FileJob& job, format::TextGroup group, int index, const char* arg2, UINT style) {
+    const char* text = get_text(group, index);
+    return show_message(job.context->page, g_state.setup_caption, text ? text : "", job.path, arg2,
+                        style);
+}
+
+int ask_error(const FileJob& job, int index, const char* arg2) {
+    return ask(job, format::TextGroup::error, index, arg2, kQuestionStyle);
+}
+
+Placement skip_or_abort(int answer) { return answer == IDYES ? Placement::go_on : Placement::abort; }
+
+void show_path(const PlacementContext& context, const char* path) {
+    if (context.current_item) show_current_path(*context.current_item, path);
+}
+
+bool look_up_existing(const char* path, FILETIME& last_write_time) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    last_write_time = data.ftLastWriteTime;
+    return true;
+}
+
+void clear_read_only(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        SetFileAttributesA(path, attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    }
+}
+
+HANDLE create_for_writing(const char* path, DWORD extra_flags) {
+    return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                       FILE_FLAG_SEQUENTIAL_SCAN | extra_flags, nullptr);
+}
+
+int ask_open_failed(const FileJob& job, DWORD error) {
+    int index = job.existed ? format::kErrorOpenExistingFile : format::kErrorCreateFile;
+    return ask_error(job, index, system_error_text(error));
+}
+
+// Only a check that was made and found the right missing names the right;
+// any other refusal is told with the system's reason.
+int ask_open_denied(const FileJob& job) {
+    bool granted = true;
+    if (job.existed) {
+        if (check_file_access(g_state.thread_token, job.path, GENERIC_WRITE, granted) == ERROR_SUCCESS &&
+            !granted) {
+            return ask_error(job, format::kErrorNoRightsToOverwrite, nullptr);
+        }
+        return ask_open_failed(job, ERROR_ACCESS_DENIED);
+    }
+    char* folder = folder_part(job.path);
+    bool missing = folder &&
+                   check_file_access(g_state.thread_token, folder, FILE_ADD_FILE, granted) == ERROR_SUCCESS &&
+                   !granted;
+    int answer = missing ? ask_error(job, format::kErrorNoRightsToCreateFile, folder)
+                         : ask_open_failed(job, ERROR_ACCESS_DENIED);
+    heap_free(folder);
+    return answer;
+}
+
+// A target in use is asked about again for as long as the user wants to
+// retry; shared components go to the restart without asking.
+Opened open_target(FileJob& job) {
+    for (;;) {
+        job.destination = create_for_writing(job.path, 0);
+        if (job.destination != INVALID_HANDLE_VALUE) return Opened::file;
+        DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+            if (job.group->shared ||
+                ask(job, format::TextGroup::message, format::kMessageFileInUse, nullptr, kInUseStyle) != IDYES) {
+                return Opened::in_use;
+            }
+            continue;
+        }
+        g_state.install_ok = false;
+        int answer = error == ERROR_ACCESS_DENIED ? ask_open_denied(job) : ask_open_failed(job, error);
+        return answer == IDYES ? Opened::skipped : Opened::aborted;
+    }
+}
+
+Opened open_temp_file(FileJob& job) {
+    job.temp_name = new_temp_name();
+    if (job.temp_name) {
+        job.destination = create_for_writing(job.temp_name, FILE_ATTRIBUTE_TEMPORARY);
+        if (job.destination != INVALID_HANDLE_VALUE) return Opened::file;
+    }
+    DWORD error = GetLastError();
+    g_state.install_ok = false;
+    if (job.temp_name) DeleteFileA(job.temp_name);
+    heap_free(job.temp_name);
+    job.temp_name = nullptr;
+    return ask_error(job, format::kErrorCreateTempFile, system_error_text(error)) == IDYES
+               ? Opened::skipped
+               : Opened::aborted;
+}
+
+// A compressed entry is decoded whole, moving the bar by its stored bytes;
+// false when its block cannot be had.
+bool prepare_content(const FileJob& job, Content& content) {
+    const ArchiveEntry& entry = *job.entry;
+    if (!entry.is_compressed()) {
+        content = Content{entry.stored_data, entry.record.stored_size, nullptr};
+        return true;
+    }
+    uint32_t size = entry.record.size;
+    content = Content{nullptr, size, static_cast<uint8_t*>(heap_alloc(size ? size : 1))};
+    if (!content.block) return false;
+    decode_stream(entry.stored_data, int32_t(entry.record.stored_size), content.block, size,
+                  job.context->progress_bar, job.context->progress_denominator);
+    content.bytes = content.block;
+    return true;
+}
+
+// A full disk may be cured by the user while the question waits: the same
+// bytes then go out again from the file's first byte.
+Placement write_content(const FileJob& job, const Content& content, bool& written) {
+    written = false;
+    for (;;) {
+        DWORD count = 0;
+        if (WriteFile(job.destination, content.bytes, content.size, &count, nullptr) &&
+            count == content.size) {
+            written = true;
+            return Placement::go_on;
+        }
+        DWORD error = GetLastError();
+        if (count != content.size && error == ERROR_SUCCESS) error = ERROR_DISK_FULL;
+        if (error != ERROR_HANDLE_DISK_FULL && error != ERROR_DISK_FULL) {
+            return skip_or_abort(ask_error(job, format::kErrorWriteFile, system_error_text(error)));
+        }
+        if (ask(job, format::TextGroup::error, format::kErrorDiskFull, nullptr, kDiskFullStyle) != IDOK) {
+            return Placement::abort;
+        }
+        SetFilePointer(job.destination, 0, nullptr, FILE_BEGIN);
+    }
+}
+
+// An existing file that was opened stays truncated; a new one is removed.
+void discard_destination(FileJob& job) {
+    g_state.install_ok = false;
+    CloseHandle(job.destination);
+    if (job.temp_name) {
+        DeleteFileA(job.temp_name);
+    } else if (!job.existed) {
+        DeleteFileA(job.path);
+    }
+}
+
+// The three lists stay parallel: an item that does not fit whole is taken
+// out again.
+bool append_pending_replacement(const FileJob& job) {
+    int index = strlist_append(g_state.pending_temp_names, job.temp_name);
+    if (index < 0) return false;
+    if (strlist_append(g_state.pending_targets, job.path) >= 0) {
+        if (strlist_append(g_state.pending_shared_flags, job.group->shared ? kSharedText : kNotSharedText) >= 0) {
+            return true;
+        }
+        strlist_remove(g_state.pending_targets, index);
+    }
+    strlist_remove(g_state.pending_temp_names, index);
+    return false;
+}
+
+Placement finish_temp_file(const FileJob& job) {
+    if (!append_pending_replacement(job)) {
+        g_state.install_ok = false;
+        DeleteFileA(job.temp_name);
+        return skip_or_abort(ask_error(job, format::kErrorWriteFile, system_error_text(ERROR_NOT_ENOUGH_MEMORY)));
+    }
+    SetFileAttributesA(job.temp_name, job.entry->record.attributes);
+    return Placement::go_on;
+}
+
+// A new file goes to the live log at once, so that a rollback takes it away
+// again; a file that was there before stays, with its new content. A shared
+// file is counted, and removed only when its count falls to zero.
+Placement finish_written_file(const FileJob& job) {
+    const format::FileRecord& record = job.entry->record;
+    FILETIME creation = as_file_time(record.creation_time);
+    FILETIME last_access = as_file_time(record.last_access_time);
+    FILETIME last_write = as_file_time(record.last_write_time);
+    SetFileTime(job.destination, &creation, &last_access, &last_write);
+    CloseHandle(job.destination);
+    if (job.temp_name) return finish_temp_file(job);
+    SetFileAttributesA(job.path, record.attributes);
+    if (job.group->shared) {
+        record_log_line(kLogSharedFile, job.path, true, false);
+        change_shared_count(job.path, CountDirection::up);
+    } else {
+        record_log_line(kLogFile, job.path, !job.existed, false);
+    }
+    return Placement::go_on;
+}
+
+Placement write_destination(FileJob& job) {
+    Content content;
+    bool written = false;
+    Placement result;
+    if (prepare_content(job, content)) {
+        result = write_content(job, content, written);
+    } else {
+        result = skip_or_abort(ask_error(job, format::kErrorWriteFile, system_error_text(ERROR_NOT_ENOUGH_MEMORY)));
+    }
+    heap_free(content.block);
+    if (!written) {
+        discard_destination(job);
+        return result;
+    }
+    return finish_written_file(job);
+}
+
+Placement open_and_write(FileJob& job) {
+    Opened opened = open_target(job);
+    if (opened == Opened::in_use) opened = open_temp_file(job);
+    if (opened == Opened::skipped) return Placement::go_on;
+    if (opened == Opened::aborted) return Placement::abort;
+    return write_destination(job);
+}
+
+}  // namespace
+
+Placement place_folder_entry(const PlacementContext& context, const char* target_path) {
+    show_path(context, target_path);
+    bool asked = false;
+    DWORD result = create_one_folder(target_path, context.page, asked);
+    if (!asked) return result == ERROR_SUCCESS ? Placement::go_on : Placement::abort;
+    g_state.install_ok = false;
+    if (result != ERROR_SUCCESS) return Placement::abort;
+    // The folder counts as placed: the removal tries it like any other.
+    record_log_line(kLogFolder, target_path, true, true);
+    return Placement::go_on;
+}
+
+Placement place_file_entry(const PlacementContext& context, const FileGroup& group,
+                           const ArchiveEntry& entry, const char* target_path) {
+    FileJob job = {&context, &group, &entry, target_path, false, INVALID_HANDLE_VALUE, nullptr};
+    FILETIME existing_write_time;
+    job.existed = look_up_existing(target_path, existing_write_time);
+    if (job.existed && !replaces_existing_file(group.overwrite_mode, group.comparison_rule, entry.record,
+                                               target_path, existing_write_time)) {
+        return Placement::go_on;
+    }
+    show_path(context, target_path);
+    clear_read_only(target_path);
+    Placement result = open_and_write(job);
+    heap_free(job.temp_name);
+    return result;
+}
+
+Placement place_entry(const PlacementContext& context, const FileGroup& group, const ArchiveEntry& entry,
+                      const char* target_path) {
+    return entry.is_file() ? place_file_entry(context, group, entry, target_path)
+                           : place_folder_entry(context, target_path);
+}

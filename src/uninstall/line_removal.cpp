@@ -1,0 +1,147 @@
+#include "uninstall/line_removal.h"
+
+#include "engine/install_log.h"
+#include "engine/launches.h"
+#include "engine/registrations.h"
+#include "engine/registry.h"
+#include "frame/installer_state.h"
+#include "frame/heap.h"
+#include "frame/message_box.h"
+#include "frame/path_utils.h"
+#include "frame/text_utils.h"
+#include "uninstall/file_removal.h"
+
+namespace {
+
+constexpr char kFilesStatus[] = "Deleting files...";
+constexpr char kShortcutsStatus[] = "Deleting Start menu shortcuts...";
+constexpr char kSharedFilesStatus[] = "Deleting shared files...";
+constexpr char kValuesStatus[] = "Deleting registry entries...";
+constexpr char kKeysStatus[] = "Deleting registry keys...";
+constexpr char kProgramsStatus[] = "Launching programs...";
+constexpr char kLibraryCallsStatus[] = "Calling dll functions...";
+
+constexpr char kValueErrorCaption[] = "Deleting Registry Value";
+constexpr char kValueErrorText[] = "Error deleting registry value '%s' in the key '%s'.\n%s";
+constexpr char kKeyErrorCaption[] = "Deleting Registry Key";
+constexpr char kKeyErrorText[] = "Error deleting registry key '%s'.\n%s";
+
+// Fields of the registry lines, and of the launch and call lines, which
+// carry an end list entry's fields.
+constexpr int kRootField = 0, kKeyField = 1, kValueNameField = 2, kRecursiveField = 2;
+constexpr int kProgramField = 0, kFileField = 1, kFolderField = 2, kWaitField = 3;
+constexpr int kLibraryField = 0, kFunctionField = 1, kFirstArgumentField = 2, kSecondArgumentField = 3;
+
+const char* field(const LineRemoval& removal, int index) { return field_text(removal.fields, index); }
+
+HKEY root_field(const LineRemoval& removal) {
+    return registry_root(parse_number(field(removal, kRootField)));
+}
+
+// "HKLM\path", as the user knows the key.
+void report_registry_error(const LineRemoval& removal, LONG result, const char* caption, const char* format,
+                           const char* value_name) {
+    if (result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND) return;
+    char* key = join_texts(registry_root_name(root_field(removal)), "\\", field(removal, kKeyField));
+    const char* error = system_error_text(DWORD(result));
+    if (value_name) {
+        show_message(removal.window, caption, format, value_name, key ? key : "", error, MB_OK | MB_ICONERROR);
+    } else {
+        show_message(removal.window, caption, format, key ? key : "", error, MB_OK | MB_ICONERROR);
+    }
+    heap_free(key);
+}
+
+void remove_folder(LineRemoval& removal, const char* path) {
+    removal.status = kFilesStatus;
+    removal.display = path;
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    // A folder that cannot be listed counts as empty: so is one that is gone.
+    if (folder_is_empty(path, true)) {
+        RemoveDirectoryA(path);
+    } else {
+        strlist_append(g_state.leftover_folders, path);
+    }
+}
+
+void remove_file(LineRemoval& removal, const char* path) {
+    removal.status = kFilesStatus;
+    removal.display = path;
+    remove_installed_file(removal.window, path);
+}
+
+void remove_shortcut(LineRemoval& removal, const char* path) {
+    removal.status = kShortcutsStatus;
+    removal.display = path;
+    remove_installed_file(removal.window, path);
+}
+
+void remove_shared(LineRemoval& removal, const char* path) {
+    SharedRemoval outcome = remove_shared_file(removal.window, path);
+    if (outcome == SharedRemoval::still_used) return;
+    removal.status = kSharedFilesStatus;
+    if (outcome == SharedRemoval::removed) removal.display = path;
+}
+
+void remove_value(LineRemoval& removal, const char*) {
+    removal.status = kValuesStatus;
+    const char* value_name = field(removal, kValueNameField);
+    LONG result = delete_registry_value(root_field(removal), field(removal, kKeyField), value_name);
+    report_registry_error(removal, result, kValueErrorCaption, kValueErrorText, value_name);
+}
+
+void remove_key(LineRemoval& removal, const char*) {
+    removal.status = kKeysStatus;
+    bool recursive = number_field(removal.fields, kRecursiveField, 0) != 0;
+    LONG result = delete_registry_key(root_field(removal), field(removal, kKeyField), recursive);
+    report_registry_error(removal, result, kKeyErrorCaption, kKeyErrorText, nullptr);
+}
+
+void run_end_launch(LineRemoval& removal, const char*) {
+    removal.status = kProgramsStatus;
+    Launch launch = {field(removal, kProgramField), field(removal, kFileField), field(removal, kFolderField),
+                     number_field(removal.fields, kWaitField, 1) != 0, false, 0};
+    launch_entry(launch, ListSlot{});
+}
+
+void run_end_registration(LineRemoval& removal, const char*) {
+    removal.status = kLibraryCallsStatus;
+    LibraryCall call = {field(removal, kLibraryField), field(removal, kFunctionField),
+                        field(removal, kFirstArgumentField), field(removal, kSecondArgumentField), false};
+    call_library_function(call, ListSlot{});
+}
+
+// Lines that carry one path take the whole text: the format has no escape,
+// so a path holding a comma would otherwise be cut and the cut path, some
+// other file or folder, removed.
+struct LineKind {
+    char kind;
+    bool whole_path;
+    void (*remove)(LineRemoval& removal, const char* text);
+};
+
+constexpr LineKind kLineKinds[] = {
+    {kLogFolder, true, remove_folder},
+    {kLogFile, true, remove_file},
+    {kLogShortcut, true, remove_shortcut},
+    {kLogSharedFile, true, remove_shared},
+    {kLogValue, false, remove_value},
+    {kLogKey, false, remove_key},
+    {kLogEndLaunch, false, run_end_launch},
+    {kLogEndRegistration, false, run_end_registration},
+};
+
+}  // namespace
+
+void remove_log_line(LineRemoval& removal, const LogLine& line) {
+    removal.display = "";
+    for (const LineKind& kind : kLineKinds) {
+        if (kind.kind != line.kind) continue;
+        if (kind.whole_path) {
+            if (*line.text) kind.remove(removal, line.text);
+        } else if (split_fields(removal.fields, line.text, false)) {
+            kind.remove(removal, line.text);
+        }
+        return;
+    }
+}

@@ -1,0 +1,12 @@
+// Reading an install log (or the live log of a cancelled installation) for
+// the uninstall worker: the product's texts and look from the header, the
+// body for the worker to replay.
+#pragma once
+
+// Reads the whole file into g_state.log_text, restores the product title,
+// name and look from the header and points g_state.log_body at the body.
+// False, with nothing read, when the file cannot be read or its header is
+// not a log's; nothing is reported.
+bool read_install_log(const char* path);
+// Frees the text read and forgets the body.
+void release_install_log();

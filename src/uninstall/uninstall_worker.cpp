@@ -1,0 +1,131 @@
+#include "uninstall/uninstall_worker.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include "frame/entry_points.h"
+#include "frame/heap.h"
+#include "frame/installer_state.h"
+#include "frame/text_utils.h"
+#include "uninstall/leftover_folders.h"
+#include "uninstall/line_removal.h"
+#include "uninstall/log_text.h"
+
+namespace {
+
+// Controls of the uninstall window.
+constexpr int kControlStatusLine = 1003;
+constexpr int kControlFileLine = 1004;
+constexpr int kControlProgress = 1023;
+
+constexpr int kProgressSteps = 100;
+// About one second of pauses over the whole removal, so that a short log
+// can still be followed on screen.
+constexpr DWORD kPauseBudget = 1000;  // ms
+// The status line repaints only its first text line and a margin.
+constexpr int kStatusRepaintParts = 5;
+constexpr int kStatusRepaintMargin = 2;  // pixels
+constexpr int kEllipsisRoom = 4;         // what DrawTextExA may add while shortening
+
+struct ProgressView {
+    HWND progress;
+    HWND file_line;
+    HWND status_line;
+    size_t line_feeds;
+    size_t total;
+};
+
+// The window holds the gate closed while it asks whether to quit; a quit
+// posted meanwhile waits in the queue.
+bool told_to_quit() {
+    WaitForSingleObject(g_state.work_gate, INFINITE);
+    MSG message;
+    return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
+void advance_progress(ProgressView& view) {
+    view.total += kProgressSteps;
+    SendMessageA(view.progress, PBM_SETPOS, WPARAM(view.total / view.line_feeds), 0);
+    Sleep(DWORD(kPauseBudget / view.line_feeds));
+}
+
+void invalidate_on_parent(HWND control, int height_parts, int margin) {
+    RECT rect;
+    HWND parent = GetParent(control);
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    if (height_parts > 1) rect.bottom = rect.top + (rect.bottom - rect.top) / height_parts + margin;
+    InvalidateRect(parent, &rect, TRUE);
+}
+
+// The path shortened in its middle so that it fits the file line.
+void show_display_text(HWND file_line, const char* display) {
+    char* shown = copy_text(display, kEllipsisRoom);
+    if (!shown) return;
+    RECT rect;
+    GetClientRect(file_line, &rect);
+    HDC context = GetDC(file_line);
+    HGDIOBJ previous = SelectObject(context, HGDIOBJ(SendMessageA(file_line, WM_GETFONT, 0, 0)));
+    DrawTextExA(context, shown, -1, &rect, DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE,
+                nullptr);
+    SelectObject(context, previous);
+    ReleaseDC(file_line, context);
+    SetWindowTextA(file_line, shown);
+    heap_free(shown);
+}
+
+void show_line(const ProgressView& view, const LineRemoval& removal) {
+    if (view.status_line) SetWindowTextA(view.status_line, removal.status);
+    if (view.file_line) show_display_text(view.file_line, removal.display);
+    if (view.status_line) invalidate_on_parent(view.status_line, kStatusRepaintParts, kStatusRepaintMargin);
+    if (view.file_line) invalidate_on_parent(view.file_line, 1, 0);
+}
+
+// False when the window's user quit before the last line.
+bool walk_lines_back(LineWalk& walk, HWND window, LineRemoval& removal) {
+    ProgressView view = {GetDlgItem(window, kControlProgress), GetDlgItem(window, kControlFileLine),
+                         GetDlgItem(window, kControlStatusLine), walk.line_feeds, 0};
+    LogLine line;
+    while (!walk.done) {
+        if (window) {
+            if (told_to_quit()) return false;
+            advance_progress(view);
+        }
+        if (!take_previous_line(walk, line)) break;
+        remove_log_line(removal, line);
+        if (window) show_line(view, removal);
+    }
+    return true;
+}
+
+void finish_walk(HWND window) {
+    if (g_shell_functions.change_notify) {
+        g_shell_functions.change_notify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    }
+    if (told_to_quit()) return;
+    SetEvent(g_state.uninstall_done);
+    if (!window) return;
+    if (strlist_count(g_state.leftover_folders) == 0) {
+        EndDialog(window, 0);
+        return;
+    }
+    // The leftover view over these folders is the window's to show.
+    reduce_leftover_folders(g_state.leftover_folders);
+}
+
+}  // namespace
+
+DWORD WINAPI uninstall_worker(void* parameter) {
+    HWND window = static_cast<HWND>(parameter);
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    if (g_state.temp_folder) SetCurrentDirectoryA(g_state.temp_folder);
+    LineWalk walk;
+    if (!g_state.log_body || !start_line_walk(g_state.log_body, g_state.log_body_size, walk)) return kWorkerNoLines;
+    LineRemoval removal = {window, {}, "", ""};
+    if (!strlist_create(removal.fields)) return kWorkerFinished;
+    bool walked = walk_lines_back(walk, window, removal);
+    strlist_destroy(removal.fields);
+    if (walked) finish_walk(window);
+    return kWorkerFinished;
+}
