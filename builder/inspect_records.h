@@ -1,0 +1,10 @@
+// The script records of a package decoded into report values.
+#pragma once
+#include "package/script_records.h"
+#include "report_value.h"
+
+namespace build {
+
+Value describe_record(const ScriptRecord& record);
+
+}  // namespace build

@@ -1,0 +1,83 @@
+#include "project_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "test_folder.h"
+
+namespace {
+
+struct BadProject {
+    const char* toml;
+    const char* place;    // "line:column"
+    const char* message;  // a part of the message
+};
+
+TEST(ProjectReaderTest, EveryBadProjectNamesItsPlace) {
+    const BadProject cases[] = {
+        {"[product]\nname = \"A\"\ntitel = \"B\"\n", "3:1", "unknown key 'product.titel'; did you mean 'title'?"},
+        {"[product]\nname = 5\n", "2:8", "'product.name' must be a text, not an integer"},
+        {"[product]\nname = \"A\"\n[[files]]\nsource = \"missing\"\n", "4:10", "'files[0].source' names no folder"},
+        {"[product]\nname = \"A\"\n[look]\naccent = \"#12345\"\n", "4:10", "must be a colour \"#RRGGBB\""},
+        {"[product]\nname = \"A\"\n[[registry]]\nroot = \"HKLN\"\nkey = \"K\"\n", "4:8", "did you mean \"HKLM\"?"},
+        {"[product]\nname = \"Snow \xe2\x98\x83\"\n", "2:8", "U+2603"},
+        {"[product]\nname = \"A\"\n[[shortcuts]]\nlink = \"a,b.lnk\"\n", "4:8", "must not hold a comma"},
+        {"[product]\nname = \"A\"\n[[files]]\nsource = \".\"\noverwrite = \"if-newr\"\n", "5:13", "did you mean \"if-newer\"?"},
+        {"[product]\nname = \"A\"\n[texts.english.pages.welcom]\n1 = \"x\"\n", "3:1", "did you mean 'welcome'?"},
+        {"[product]\nname = \"A\"\n[wizard]\nlanguages = [\"klingon\"]\n", "4:13", "names a language without texts"},
+        {"[product]\nname = = \"A\"\n", "2:8", ""},
+        {"[product]\ntitle = \"A\"\n", "1:1", "'product.name' is required"},
+    };
+    TestFolder folder;
+    for (const BadProject& c : cases) {
+        try {
+            build::parse_project(c.toml, folder.path() / "bad.toml");
+            ADD_FAILURE() << "accepted:\n" << c.toml;
+        } catch (const build::BuildError& error) {
+            const std::string text = error.formatted();
+            EXPECT_NE(text.find(std::string("bad.toml:") + c.place + ": error: "), std::string::npos) << text;
+            EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(ProjectReaderTest, DefaultsFillWhatAProjectLeavesOut) {
+    TestFolder folder;
+    build::Project project = build::parse_project("[product]\nname = \"Demo\"\n", folder.path() / "p.toml");
+    EXPECT_EQ(project.product.title, "Demo");
+    EXPECT_EQ(project.product.install_folder, "<ProgramFiles>\\Demo");
+    EXPECT_EQ(project.languages, std::vector<uint16_t>{9});
+    EXPECT_TRUE(project.pages[1]);   // welcome
+    EXPECT_FALSE(project.pages[0]);  // one language: no language page
+    EXPECT_TRUE(project.pages[11]);  // finish
+    EXPECT_TRUE(project.product.setup_options & format::kSetupUninstaller);
+    // The English texts the program shows are all there.
+    const auto has = [&](uint8_t group, uint8_t index) {
+        for (const build::LocalText& text : project.texts) {
+            if (text.id.language == 9 && text.id.group == group && text.id.index == index) return true;
+        }
+        return false;
+    };
+    for (uint8_t index : {0, 1, 2, 5, 6, 8, 9, 10}) EXPECT_TRUE(has(uint8_t(format::TextGroup::message), index));
+    for (uint8_t index : {2, 5, 8, 11, 13, 14, 15, 21, 24, 25, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}) {
+        EXPECT_TRUE(has(uint8_t(format::TextGroup::error), index)) << int(index);
+    }
+}
+
+TEST(ProjectReaderTest, OverridesReplaceOneTextOfOneLanguage) {
+    TestFolder folder;
+    build::Project project = build::parse_project(
+        "[product]\nname = \"Demo\"\n[wizard]\nlanguages = [\"english\", \"german\"]\n"
+        "[texts.german.buttons]\n2 = \"Schlie\xc3\x9f" "en\"\n",
+        folder.path() / "p.toml");
+    EXPECT_EQ(project.languages, (std::vector<uint16_t>{9, 7}));
+    EXPECT_TRUE(project.pages[0]);
+    int found = 0;
+    for (const build::LocalText& text : project.texts) {
+        if (text.id.group != uint8_t(format::TextGroup::button) || text.id.index != 2) continue;
+        EXPECT_EQ(text.text, text.id.language == 7 ? "Schlie\xdf" "en" : "Cancel");
+        ++found;
+    }
+    EXPECT_EQ(found, 2);
+}
+
+}  // namespace

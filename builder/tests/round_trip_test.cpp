@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "inspect.h"
+#include "package_file.h"
+#include "project_reader.h"
+#include "test_folder.h"
+
+namespace {
+
+const char* const kProject = R"(
+[product]
+name = "Demo"
+title = "Demo 1.0"
+finish = ["%InstallPath%\\demo.exe"]
+
+[[files]]
+source = "payload"
+exclude = ["*.tmp"]
+overwrite = "if-newer"
+compare = "version"
+
+[[shortcuts]]
+link = "<Programs>\\%ShortcutsGroup%\\Demo.lnk"
+target = "%InstallPath%\\demo.exe"
+
+[[registry]]
+root = "HKCU"
+key = "Software\\Demo"
+name = "Path"
+data = "%InstallPath%"
+
+[[ini]]
+file = "%InstallPath%\\demo.ini"
+section = "Main"
+key = "Greeting"
+value = "Hello"
+
+[[associations]]
+extension = ".demo"
+type-name = "Demo.File"
+command = "\"%InstallPath%\\demo.exe\" \"%1\""
+
+[[launches]]
+file = "%InstallPath%\\readme.txt"
+when = "after-wizard"
+)";
+
+struct Built {
+    TestFolder folder;
+    std::filesystem::path stub, package;
+    build::Bytes bytes;
+};
+
+void make_tree(const TestFolder& folder) {
+    folder.write("payload/readme.txt", std::string(4000, 'r'));
+    folder.write("payload/data/table.bin", std::string("\x01\x02\x03", 3));
+    folder.write("payload/data/skip.tmp", "skip");
+    folder.write("payload/empty.txt", "");
+    folder.write("stub.exe", "MZ" + std::string(1022, '\0'));
+    folder.write("demo.toml", kProject);
+}
+
+build::Bytes build_once(const TestFolder& folder, const std::string& name) {
+    const build::Project project = build::read_project(folder.path() / "demo.toml");
+    build::build_package(project, folder.path() / "stub.exe", folder.path() / name, nullptr);
+    return build::read_binary_file(folder.path() / name);
+}
+
+const build::Value& field(const build::Value& value, const std::string& name) {
+    for (const auto& [key, item] : value.items) {
+        if (key == name) return item;
+    }
+    static const build::Value none;
+    ADD_FAILURE() << "no field " << name;
+    return none;
+}
+
+TEST(RoundTripTest, InspectGivesBackEveryRecordAndEntryTheProjectAskedFor) {
+    TestFolder folder;
+    make_tree(folder);
+    const build::Bytes package = build_once(folder, "demo-setup.exe");
+    const build::Inspection inspection = build::inspect_package(package, build::InspectOptions{true});
+    EXPECT_TRUE(inspection.sound) << build::to_text(inspection.report);
+    EXPECT_TRUE(field(field(inspection.report, "header"), "checksum-matches").boolean);
+    EXPECT_EQ(field(field(inspection.report, "archive"), "required-space").number, 4003);
+
+    std::vector<std::string> lists;
+    for (const auto& [ignored, record] : field(inspection.report, "records").items) {
+        const std::string type = field(record, "type").text;
+        if (type == "shortcut" || type == "registry" || type == "ini" || type == "association" || type == "launch") {
+            lists.push_back(type + " " + field(record, "text").text);
+        }
+    }
+    EXPECT_EQ(lists, (std::vector<std::string>{
+                         "shortcut <Programs>\\%ShortcutsGroup%\\Demo.lnk,%InstallPath%\\demo.exe,,,,,,",
+                         "registry 1,Software\\Demo,Path,1,%InstallPath%",
+                         "ini %InstallPath%\\demo.ini,Main,Greeting,Hello",
+                         "launch open,%InstallPath%\\readme.txt,,12,,,",
+                         "association .demo,Demo.File,,,,\"%InstallPath%\\demo.exe\" \"%1\",,",
+                     }));
+
+    const build::Value& groups = field(inspection.report, "groups");
+    ASSERT_EQ(groups.items.size(), 1u);
+    const build::Value& group = groups.items[0].second;
+    EXPECT_EQ(field(group, "target").text, "%InstallPath%");
+    EXPECT_EQ(field(group, "overwrite-mode").number, int64_t(format::OverwriteMode::if_newer));
+    EXPECT_EQ(field(group, "comparison-rule").number, int64_t(format::ComparisonRule::version));
+    std::vector<std::string> entries;
+    for (const auto& [ignored, entry] : field(group, "entries").items) {
+        std::string line = field(entry, "kind").text + " " + field(entry, "path").text;
+        if (field(entry, "kind").text == "file") {
+            line += " " + std::to_string(field(entry, "size").number) +
+                    (field(entry, "compressed").boolean ? " z" : " raw");
+            EXPECT_TRUE(field(entry, "verified").boolean) << line;
+        }
+        entries.push_back(line);
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"folder data", "file data\\table.bin 3 raw", "file empty.txt 0 raw",
+                                                 "file readme.txt 4000 z"}));
+}
+
+TEST(RoundTripTest, TwoBuildsOfTheSameProjectAreByteIdentical) {
+    TestFolder folder;
+    make_tree(folder);
+    EXPECT_EQ(build_once(folder, "one.exe"), build_once(folder, "two.exe"));
+}
+
+TEST(RoundTripTest, AFailedBuildLeavesNothingAtTheOutput) {
+    TestFolder folder;
+    make_tree(folder);
+    folder.write("stub.exe", "MZ" + std::string(format::kMaxArchiveOffset, '\0'));
+    const std::filesystem::path output = folder.path() / "out.exe";
+    try {
+        build_once(folder, "out.exe");
+        ADD_FAILURE() << "a stub past the 16-bit archive offset was accepted";
+    } catch (const build::BuildError& error) {
+        EXPECT_NE(std::string(error.what()).find("archive offset has 16 bits"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(output));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_EQ(entry.path().string().find(".part-"), std::string::npos) << entry.path();
+    }
+}
+
+TEST(RoundTripTest, TheHeaderScriptSizeCoversATinyScriptsCompressedForm) {
+    build::EntryArea area;
+    const build::Bytes script = {0xff, 0xff, 0xff, 0xff};  // just the end marker
+    const build::Bytes package = build::assemble_package(build::Bytes{'M', 'Z', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                                           area, script, 9);
+    const uint32_t header_size = format::read_u32le(package.data() + format::kScriptSizeField);
+    const size_t compressed = package.size() - format::kPackageHeaderSize - format::kArchiveHeaderSize -
+                              format::kScriptPrefixSize;
+    EXPECT_GT(compressed, script.size());
+    EXPECT_EQ(header_size, compressed);
+    EXPECT_TRUE(build::inspect_package(package, {}).sound);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoundTripTest, AFileOf4GiBIsRefusedWithItsGroupsPlace) {
+    TestFolder folder;
+    make_tree(folder);
+    const std::filesystem::path big = folder.write("payload/huge.bin", "");
+    std::filesystem::resize_file(big, uint64_t(1) << 32);  // sparse: no disk space taken
+    try {
+        build_once(folder, "out.exe");
+        ADD_FAILURE() << "a 4 GiB file was accepted";
+    } catch (const build::BuildError& error) {
+        EXPECT_NE(error.formatted().find("demo.toml:8:10: error: the file"), std::string::npos) << error.formatted();
+        EXPECT_NE(error.formatted().find("4 GiB or larger"), std::string::npos) << error.formatted();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.exe"));
+}
+
+}  // namespace
