@@ -49,12 +49,12 @@ Bytes variable_script() {
 }
 
 Bytes package(const std::vector<GroupSpec>& groups, const Bytes& script) {
-    testpkg::PackageSpec spec;
-    spec.stub = testpkg::stand_in_stub(kSeedStubSize);
-    spec.entries = testpkg::entry_area(groups);
-    spec.script = script;
-    spec.required_space = 4096;
-    return testpkg::build_package(spec);
+    testpkg::PackagePlan plan;
+    plan.stub = testpkg::stand_in_stub(kSeedStubSize);
+    plan.entries = testpkg::entry_area(groups);
+    plan.script = script;
+    plan.required_space = 4096;
+    return testpkg::build_package(plan);
 }
 
 std::vector<GroupSpec> tree_groups() {

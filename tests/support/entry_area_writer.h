@@ -52,7 +52,7 @@ Bytes entry_bytes(const EntrySpec& entry);
 // One group beginning at the offset (from the archive start).
 Bytes group_bytes(const GroupSpec& group, uint32_t group_offset);
 // The groups one after another from the first entry offset on, as
-// PackageSpec::entries takes them (build_package puts them right after the
+// PackagePlan::entries takes them (build_package puts them right after the
 // archive header).
 Bytes entry_area(const std::vector<GroupSpec>& groups,
                  uint32_t first_entry_offset = format::kArchiveHeaderSize);

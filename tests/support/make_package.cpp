@@ -45,24 +45,24 @@ int usage() {
 int main(int argc, char** argv) {
     std::string stub_path, out_path;
     std::vector<long long> damaged;  // negative: counted from the end
-    testpkg::PackageSpec spec;
+    testpkg::PackagePlan plan;
     std::vector<std::string> text_records;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
         if (option == "--stub") stub_path = value;
         else if (option == "--out") out_path = value;
         else if (option == "--damage") damaged.push_back(std::stoll(value, nullptr, 0));
-        else if (option == "--script-size") spec.script_size_field = uint32_t(std::stoul(value, nullptr, 0));
-        else if (option == "--variable") spec.script = testpkg::concat({spec.script, variable_record(value)});
+        else if (option == "--script-size") plan.script_size_field = uint32_t(std::stoul(value, nullptr, 0));
+        else if (option == "--variable") plan.script = testpkg::concat({plan.script, variable_record(value)});
         else if (option == "--record") text_records.push_back(value);
         else return usage();
     }
     if (stub_path.empty() || out_path.empty() || argc % 2 == 0) return usage();
     try {
-        spec.stub = testpkg::read_file(stub_path);
-        for (const std::string& record : text_records) spec.script = testpkg::concat({spec.script, text_record(record)});
-        spec.script = testpkg::concat({spec.script, testpkg::end_marker()});
-        testpkg::Bytes package = testpkg::build_package(spec);
+        plan.stub = testpkg::read_file(stub_path);
+        for (const std::string& record : text_records) plan.script = testpkg::concat({plan.script, text_record(record)});
+        plan.script = testpkg::concat({plan.script, testpkg::end_marker()});
+        testpkg::Bytes package = testpkg::build_package(plan);
         for (long long offset : damaged) {
             testpkg::damage_byte(package, size_t(offset < 0 ? (long long)package.size() + offset : offset));
         }

@@ -62,23 +62,23 @@ Bytes compress_sync_flushed(const Bytes& data, int level) {
     return out;
 }
 
-Bytes build_package(const PackageSpec& spec) {
-    if (spec.stub.size() < format::kPackageHeaderSize || spec.stub.size() > format::kMaxArchiveOffset) {
+Bytes build_package(const PackagePlan& plan) {
+    if (plan.stub.size() < format::kPackageHeaderSize || plan.stub.size() > format::kMaxArchiveOffset) {
         throw std::runtime_error("stub size outside the 16-bit archive offset");
     }
-    const uint32_t script_length = uint32_t(spec.script.size());
-    Bytes package = spec.stub;
+    const uint32_t script_length = uint32_t(plan.script.size());
+    Bytes package = plan.stub;
     const uint32_t archive_offset = uint32_t(package.size());
     append_u32(package, format::kArchiveHeaderSize);
-    append_u32(package, format::kArchiveHeaderSize + uint32_t(spec.entries.size()));
-    append_u32(package, spec.required_space);
-    package.insert(package.end(), spec.entries.begin(), spec.entries.end());
-    append_u32(package, spec.script_prefix.value_or(script_length));
-    Bytes compressed = compress_sync_flushed(spec.script);
+    append_u32(package, format::kArchiveHeaderSize + uint32_t(plan.entries.size()));
+    append_u32(package, plan.required_space);
+    package.insert(package.end(), plan.entries.begin(), plan.entries.end());
+    append_u32(package, plan.script_prefix.value_or(script_length));
+    Bytes compressed = compress_sync_flushed(plan.script);
     package.insert(package.end(), compressed.begin(), compressed.end());
 
     format::write_u16le(&package[format::kArchiveOffsetField], uint16_t(archive_offset));
-    format::write_u32le(&package[format::kScriptSizeField], spec.script_size_field.value_or(script_length));
+    format::write_u32le(&package[format::kScriptSizeField], plan.script_size_field.value_or(script_length));
     format::write_u32le(&package[format::kUnusedField], 0);
     uLong checksum = adler32(format::kAdler32Start, package.data() + format::kChecksumStart,
                              uInt(package.size() - format::kChecksumStart));

@@ -20,7 +20,7 @@ Bytes concat(std::initializer_list<Bytes> parts);
 // no Adler-32 trailer, as packages carry them.
 Bytes compress_sync_flushed(const Bytes& data, int level = 9);
 
-struct PackageSpec {
+struct PackagePlan {
     Bytes stub;
     Bytes entries;   // the entry area, between the archive header and the script
     Bytes script;    // the inflated setup script
@@ -31,7 +31,7 @@ struct PackageSpec {
 
 // The package: stub, archive header, entries, script block, with the header
 // fields and the checksum filled in.
-Bytes build_package(const PackageSpec& spec);
+Bytes build_package(const PackagePlan& plan);
 
 // Changes one byte (inverts its bits), leaving the checksum as it was.
 void damage_byte(Bytes& package, size_t offset);

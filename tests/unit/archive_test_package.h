@@ -16,11 +16,11 @@ public:
     explicit ArchivePackage(const std::vector<testpkg::GroupSpec>& groups)
         : ArchivePackage(testpkg::entry_area(groups)) {}
     explicit ArchivePackage(const testpkg::Bytes& entries) {
-        testpkg::PackageSpec spec;
-        spec.stub = testpkg::stand_in_stub(kStubSize);
-        spec.entries = entries;
-        spec.script = testpkg::end_marker();
-        bytes = testpkg::build_package(spec);
+        testpkg::PackagePlan plan;
+        plan.stub = testpkg::stand_in_stub(kStubSize);
+        plan.entries = entries;
+        plan.script = testpkg::end_marker();
+        bytes = testpkg::build_package(plan);
         header = parse_archive_header(bytes.data() + kStubSize);
         opened = open_entry_area(bytes.data(), bytes.size(), kStubSize, header, area);
     }

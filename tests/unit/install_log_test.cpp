@@ -188,9 +188,9 @@ TEST_F(InstallLogTest, FinishLeavesTheRightFiles) {
         {true, false, true, false, false, false},
         {false, true, true, true, false, false},
     };
-    testpkg::PackageSpec spec;
-    spec.stub = testpkg::stand_in_stub();
-    testpkg::Bytes package = testpkg::build_package(spec);
+    testpkg::PackagePlan plan;
+    plan.stub = testpkg::stand_in_stub();
+    testpkg::Bytes package = testpkg::build_package(plan);
     testpkg::Bytes damaged = package;
     format::write_u16le(damaged.data() + format::kArchiveOffsetField, 0xffff);
     for (const FinishCase& c : cases) {
@@ -215,7 +215,7 @@ TEST_F(InstallLogTest, FinishLeavesTheRightFiles) {
         EXPECT_EQ(file_text(install_log), c.install_log_written ? expected_log : "<missing>");
         EXPECT_EQ(exists(uninstaller.c_str()), c.uninstaller_placed);
         if (c.uninstaller_placed) {
-            EXPECT_EQ(file_text(uninstaller).size(), spec.stub.size());
+            EXPECT_EQ(file_text(uninstaller).size(), plan.stub.size());
             EXPECT_NE(expected_log.find("b," + uninstaller + "\nb," + install_log + "\n"), std::string::npos);
         }
         DeleteFileA(live_log.c_str());

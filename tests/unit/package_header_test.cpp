@@ -16,13 +16,13 @@ Bytes sample_script() {
                             testpkg::end_marker()});
 }
 
-testpkg::PackageSpec sample_spec() {
-    testpkg::PackageSpec spec;
-    spec.stub = testpkg::stand_in_stub(2048);
-    spec.entries = Bytes(700, 0x5a);
-    spec.script = sample_script();
-    spec.required_space = 123456;
-    return spec;
+testpkg::PackagePlan sample_plan() {
+    testpkg::PackagePlan plan;
+    plan.stub = testpkg::stand_in_stub(2048);
+    plan.entries = Bytes(700, 0x5a);
+    plan.script = sample_script();
+    plan.required_space = 123456;
+    return plan;
 }
 
 class PackageHeaderTest : public StartedStubTest {
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(PackageHeaderTest, ReadsTheHeaderFields) {
-    Bytes package = testpkg::build_package(sample_spec());
+    Bytes package = testpkg::build_package(sample_plan());
     PackageHeader header;
     ASSERT_TRUE(read_package_header(open_package(package), header));
     EXPECT_EQ(header.archive_offset(), 2048);
@@ -62,12 +62,12 @@ TEST_F(PackageHeaderTest, AShortHeaderReadFails) {
 }
 
 TEST_F(PackageHeaderTest, AnIntactPackagePassesTheCheck) {
-    EXPECT_TRUE(verify(testpkg::build_package(sample_spec())));
+    EXPECT_TRUE(verify(testpkg::build_package(sample_plan())));
     EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(PackageHeaderTest, AnyChangedByteFromOffset40IsDamage) {
-    const Bytes intact = testpkg::build_package(sample_spec());
+    const Bytes intact = testpkg::build_package(sample_plan());
     const size_t offsets[] = {40, 64, 2047, 2048, 2060, 2100, intact.size() - 10, intact.size() - 1};
     for (size_t offset : offsets) {
         Bytes package = intact;
@@ -85,7 +85,7 @@ TEST_F(PackageHeaderTest, AnyChangedByteFromOffset40IsDamage) {
 }
 
 TEST_F(PackageHeaderTest, DosHeaderFieldsOutsideTheChecksumMayChange) {
-    const Bytes intact = testpkg::build_package(sample_spec());
+    const Bytes intact = testpkg::build_package(sample_plan());
     for (size_t offset = 2; offset <= 17; ++offset) {
         Bytes package = intact;
         testpkg::damage_byte(package, offset);
@@ -97,7 +97,7 @@ TEST_F(PackageHeaderTest, DosHeaderFieldsOutsideTheChecksumMayChange) {
 }
 
 TEST_F(PackageHeaderTest, AnUnreadableFileFailsTheChecksumRead) {
-    Bytes package = testpkg::build_package(sample_spec());
+    Bytes package = testpkg::build_package(sample_plan());
     testpkg::write_file(file.path(), package);
     handle = CreateFileA(file.path().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
@@ -115,7 +115,7 @@ TEST_F(PackageHeaderTest, AFileWithoutSizeFailsWithItsMessage) {
 }
 
 TEST_F(PackageHeaderTest, TheScriptInflatesToExactlyItsPrefixSize) {
-    Bytes package = testpkg::build_package(sample_spec());
+    Bytes package = testpkg::build_package(sample_plan());
     PackageHeader header;
     ASSERT_TRUE(read_package_header(open_package(package), header));
     load_setup_script(handle, header);
@@ -127,20 +127,20 @@ TEST_F(PackageHeaderTest, TheScriptInflatesToExactlyItsPrefixSize) {
 }
 
 TEST_F(PackageHeaderTest, AScriptSizeBeyondTheFileStillLoadsTheScript) {
-    testpkg::PackageSpec spec = sample_spec();
-    spec.script_size_field = 1 << 20;
+    testpkg::PackagePlan plan = sample_plan();
+    plan.script_size_field = 1 << 20;
     PackageHeader header;
-    ASSERT_TRUE(read_package_header(open_package(testpkg::build_package(spec)), header));
+    ASSERT_TRUE(read_package_header(open_package(testpkg::build_package(plan)), header));
     load_setup_script(handle, header);
     ASSERT_EQ(g_state.script_size, sample_script().size());
     EXPECT_EQ(Bytes(g_state.script, g_state.script + g_state.script_size), sample_script());
 }
 
 TEST_F(PackageHeaderTest, AScriptSizeTooSmallLeavesTheRestOfTheScriptZero) {
-    testpkg::PackageSpec spec = sample_spec();
-    spec.script_size_field = 8;
+    testpkg::PackagePlan plan = sample_plan();
+    plan.script_size_field = 8;
     PackageHeader header;
-    ASSERT_TRUE(read_package_header(open_package(testpkg::build_package(spec)), header));
+    ASSERT_TRUE(read_package_header(open_package(testpkg::build_package(plan)), header));
     load_setup_script(handle, header);
     ASSERT_EQ(g_state.script_size, sample_script().size());
     EXPECT_EQ(g_state.script[g_state.script_size - 1], 0);

@@ -65,9 +65,9 @@ void icon_images(const std::string& path, std::vector<Bytes>* group, std::vector
 }
 
 Bytes stub_package() {
-    testpkg::PackageSpec spec;
-    spec.stub = testpkg::read_file(CARROW_STUB_PATH);
-    return testpkg::build_package(spec);
+    testpkg::PackagePlan plan;
+    plan.stub = testpkg::read_file(CARROW_STUB_PATH);
+    return testpkg::build_package(plan);
 }
 
 class UninstallerImageTest : public StubTest {};
@@ -115,12 +115,12 @@ TEST_F(UninstallerImageTest, RefusesAnArchiveOffsetOutsideThePackage) {
 }
 
 TEST_F(UninstallerImageTest, KeepsAProgramWithoutResourcesAsItIs) {
-    testpkg::PackageSpec spec;
-    spec.stub = testpkg::stand_in_stub();
-    Bytes package = testpkg::build_package(spec);
+    testpkg::PackagePlan plan;
+    plan.stub = testpkg::stand_in_stub();
+    Bytes package = testpkg::build_package(plan);
     TempFile image("plain-image.exe");
     ASSERT_TRUE(write_uninstaller_image(package.data(), package.size(), image.path().c_str()));
-    Bytes expected(package.begin(), package.begin() + spec.stub.size());
+    Bytes expected(package.begin(), package.begin() + plan.stub.size());
     format::write_u16le(expected.data() + format::kArchiveOffsetField, 0);
     EXPECT_EQ(testpkg::read_file(image.path()), expected);
 }
