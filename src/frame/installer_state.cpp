@@ -14,6 +14,7 @@ constexpr COLORREF kDefaultAccent = RGB(0, 140, 200);
 void init_installer_state() {
     g_state = InstallerState{};
     g_state.package_file = INVALID_HANDLE_VALUE;
+    g_state.main_thread_id = GetCurrentThreadId();
     g_state.current_language = kDefaultLanguage;
     g_state.language_selection = -1;
     lstrcpyA(g_state.text_face, kDefaultFaceName);

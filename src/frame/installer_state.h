@@ -56,6 +56,7 @@ struct InstallerState {
     HANDLE work_gate;
     HANDLE worker_thread;
     DWORD worker_thread_id;
+    DWORD main_thread_id;  // the thread that owns every window
 
     // Languages and texts.
     uint16_t current_language;

@@ -1,13 +1,21 @@
 #include "frame/message_box.h"
 
+#include "frame/installer_state.h"
+
 namespace {
 
 int ask_the_user(HWND owner, const char* text, const char* caption, UINT style) {
     return MessageBoxA(owner, text, caption, style);
 }
 
-// One buffer for the whole process: callers use the text before asking again.
-char g_system_error_text[kMessageTextSize];
+// One buffer for the main thread and one for the worker (at most one runs at
+// a time), so that a question the worker asks never shows a text the main
+// thread fetched meanwhile. Callers use the text before asking again.
+char g_system_error_text[2][kMessageTextSize];
+
+char* error_text_buffer() {
+    return g_system_error_text[GetCurrentThreadId() == g_state.main_thread_id ? 0 : 1];
+}
 
 }  // namespace
 
@@ -42,10 +50,11 @@ void show_startup_error(const char* format, const char* arg1) {
 
 const char* system_error_text(DWORD code) {
     char* system_text = nullptr;
-    g_system_error_text[0] = '\0';
+    char* buffer = error_text_buffer();
+    buffer[0] = '\0';
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
                                   code, 0, reinterpret_cast<char*>(&system_text), 0, nullptr);
-    if (length && system_text) lstrcpynA(g_system_error_text, system_text, sizeof(g_system_error_text));
+    if (length && system_text) lstrcpynA(buffer, system_text, kMessageTextSize);
     if (system_text) LocalFree(system_text);
-    return g_system_error_text;
+    return buffer;
 }

@@ -22,5 +22,5 @@ int show_message(HWND owner, const char* caption, const char* format, const char
 void show_startup_error(const char* format, const char* arg1 = nullptr);
 
 // The system's description of an error code, ending in its line break;
-// valid until the next call. Empty when the system has no text.
+// valid until the same thread's next call. Empty when the system has no text.
 const char* system_error_text(DWORD code);

@@ -71,3 +71,25 @@ TEST_F(MessageBoxTest, SystemErrorTextIsEmptyForAnUnknownCode) {
 }
 
 }  // namespace
+
+namespace {
+
+DWORD WINAPI fetch_file_not_found_text(void* result) {
+    *static_cast<std::string*>(result) = system_error_text(ERROR_FILE_NOT_FOUND);
+    return 0;
+}
+
+TEST_F(MessageBoxTest, AWorkerThreadsErrorTextLeavesTheMainThreadsAlone) {
+    const char* main_text = system_error_text(ERROR_ACCESS_DENIED);
+    const std::string expected = main_text;
+    std::string worker_text;
+    HANDLE worker = CreateThread(nullptr, 0, fetch_file_not_found_text, &worker_text, 0, nullptr);
+    ASSERT_NE(worker, nullptr);
+    WaitForSingleObject(worker, INFINITE);
+    CloseHandle(worker);
+    EXPECT_EQ(std::string(main_text), expected);
+    EXPECT_NE(worker_text, expected);
+    EXPECT_FALSE(worker_text.empty());
+}
+
+}  // namespace
