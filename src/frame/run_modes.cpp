@@ -48,8 +48,9 @@ void run_install_mode(const PackageHeader& header) {
     load_setup_script(g_state.package_file, header);
     interpret_setup_script(g_state.script, g_state.script_size);
     run_entry_lists(g_state.start_launches, g_state.start_registrations, g_state.fields);
-    // Still to come, in this order: stage 1, the background window and the
-    // wizard frame. Without a frame nothing would ever end the message loop.
+    run_startup_stage(1);
+    // Still to come, in this order: the background window and the wizard
+    // frame. Without a frame nothing would ever end the message loop.
     if (g_state.wizard_frame) run_message_loop();
     // Then the end of the install run.
 }

@@ -3,6 +3,7 @@
 #include "engine/special_folders.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
+#include "frame/look_objects.h"
 #include "frame/message_box.h"
 #include "frame/path_utils.h"
 #include "frame/system_library.h"
@@ -165,7 +166,7 @@ bool open_own_file() {
 bool run_startup_stage(int stage) {
     switch (stage) {
         case 0: return create_core_resources();
-        case 1: return true;  // palette, fonts and brushes come with the wizard's look
+        case 1: return create_look_objects();
         case 2: return fill_language_names();
         case 3: return fetch_program_path();
         case 4: return fetch_program_folder();
