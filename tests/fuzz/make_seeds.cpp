@@ -16,7 +16,7 @@
 namespace {
 
 using testpkg::Bytes;
-using testpkg::GroupSpec;
+using testpkg::GroupPlan;
 using testpkg::file_entry;
 using testpkg::folder_entry;
 
@@ -48,7 +48,7 @@ Bytes variable_script() {
     return testpkg::concat({testpkg::raw_record(kVariableRecord, payload), testpkg::end_marker()});
 }
 
-Bytes package(const std::vector<GroupSpec>& groups, const Bytes& script) {
+Bytes package(const std::vector<GroupPlan>& groups, const Bytes& script) {
     testpkg::PackagePlan plan;
     plan.stub = testpkg::stand_in_stub(kSeedStubSize);
     plan.entries = testpkg::entry_area(groups);
@@ -57,12 +57,12 @@ Bytes package(const std::vector<GroupSpec>& groups, const Bytes& script) {
     return testpkg::build_package(plan);
 }
 
-std::vector<GroupSpec> tree_groups() {
-    GroupSpec nested{"%InstallPath%", 1, 0, 0,
+std::vector<GroupPlan> tree_groups() {
+    GroupPlan nested{"%InstallPath%", 1, 0, 0,
                      {folder_entry("a", 0), folder_entry("b", 1), file_entry("n.txt", 2, counting_bytes(40, 3)),
                       file_entry("c.bin", 1, counting_bytes(300, 5), true), file_entry("empty", 0, {}),
                       file_entry("top.txt", 1, counting_bytes(12, 1))}};
-    GroupSpec shared{"<System>", 2, 1, 1, {file_entry("lib.dll", 0, counting_bytes(700, 11), true)}};
+    GroupPlan shared{"<System>", 2, 1, 1, {file_entry("lib.dll", 0, counting_bytes(700, 11), true)}};
     return {nested, {"<Temp>", 4, 2, 0, {}}, shared};
 }
 

@@ -20,12 +20,12 @@ void append_text(Bytes& out, const std::string& text) {
     out.push_back(0);
 }
 
-uint8_t entry_flags(const EntrySpec& entry) {
+uint8_t entry_flags(const EntryPlan& entry) {
     if (entry.flags_field) return *entry.flags_field;
     return uint8_t((entry.file ? format::kEntryIsFile : 0) | (entry.compressed ? format::kEntryCompressed : 0));
 }
 
-void append_file_record(Bytes& out, const EntrySpec& entry) {
+void append_file_record(Bytes& out, const EntryPlan& entry) {
     const Bytes stored = entry.stored.value_or(stored_data(entry));
     append_u32(out, entry.attributes);
     append_u64(out, entry.creation_time);
@@ -41,26 +41,26 @@ void append_file_record(Bytes& out, const EntrySpec& entry) {
 
 }  // namespace
 
-EntrySpec folder_entry(const std::string& name, uint32_t depth) {
-    EntrySpec entry;
+EntryPlan folder_entry(const std::string& name, uint32_t depth) {
+    EntryPlan entry;
     entry.name = name;
     entry.depth = depth;
     return entry;
 }
 
-EntrySpec file_entry(const std::string& name, uint32_t depth, const Bytes& content, bool compressed) {
-    EntrySpec entry = folder_entry(name, depth);
+EntryPlan file_entry(const std::string& name, uint32_t depth, const Bytes& content, bool compressed) {
+    EntryPlan entry = folder_entry(name, depth);
     entry.file = true;
     entry.compressed = compressed;
     entry.content = content;
     return entry;
 }
 
-Bytes stored_data(const EntrySpec& entry) {
+Bytes stored_data(const EntryPlan& entry) {
     return entry.compressed ? compress_sync_flushed(entry.content) : entry.content;
 }
 
-Bytes entry_bytes(const EntrySpec& entry) {
+Bytes entry_bytes(const EntryPlan& entry) {
     Bytes out;
     append_text(out, entry.name);
     append_u32(out, entry.depth);
@@ -69,10 +69,10 @@ Bytes entry_bytes(const EntrySpec& entry) {
     return out;
 }
 
-Bytes group_bytes(const GroupSpec& group, uint32_t group_offset) {
+Bytes group_bytes(const GroupPlan& group, uint32_t group_offset) {
     Bytes body;
     append_text(body, group.target_folder);
-    for (const EntrySpec& entry : group.entries) {
+    for (const EntryPlan& entry : group.entries) {
         Bytes bytes = entry_bytes(entry);
         body.insert(body.end(), bytes.begin(), bytes.end());
     }
@@ -87,9 +87,9 @@ Bytes group_bytes(const GroupSpec& group, uint32_t group_offset) {
     return out;
 }
 
-Bytes entry_area(const std::vector<GroupSpec>& groups, uint32_t first_entry_offset) {
+Bytes entry_area(const std::vector<GroupPlan>& groups, uint32_t first_entry_offset) {
     Bytes out;
-    for (const GroupSpec& group : groups) {
+    for (const GroupPlan& group : groups) {
         Bytes bytes = group_bytes(group, first_entry_offset + uint32_t(out.size()));
         out.insert(out.end(), bytes.begin(), bytes.end());
     }

@@ -13,7 +13,7 @@
 
 namespace testpkg {
 
-struct EntrySpec {
+struct EntryPlan {
     std::string name;
     uint32_t depth = 0;
     bool file = false;
@@ -33,28 +33,28 @@ struct EntrySpec {
     std::optional<uint8_t> flags_field;
 };
 
-EntrySpec folder_entry(const std::string& name, uint32_t depth);
-EntrySpec file_entry(const std::string& name, uint32_t depth, const Bytes& content, bool compressed = false);
+EntryPlan folder_entry(const std::string& name, uint32_t depth);
+EntryPlan file_entry(const std::string& name, uint32_t depth, const Bytes& content, bool compressed = false);
 
-struct GroupSpec {
+struct GroupPlan {
     std::string target_folder;
     uint32_t overwrite_mode = uint32_t(format::OverwriteMode::always);
     uint32_t comparison_rule = uint32_t(format::ComparisonRule::last_write_time);
     uint32_t shared = 0;
-    std::vector<EntrySpec> entries;
+    std::vector<EntryPlan> entries;
     std::optional<uint32_t> group_end_field;  // relative to the archive start
 };
 
 // The stored data an entry carries by default.
-Bytes stored_data(const EntrySpec& entry);
+Bytes stored_data(const EntryPlan& entry);
 // One entry: name, depth, flags and, for a file, its record and stored data.
-Bytes entry_bytes(const EntrySpec& entry);
+Bytes entry_bytes(const EntryPlan& entry);
 // One group beginning at the offset (from the archive start).
-Bytes group_bytes(const GroupSpec& group, uint32_t group_offset);
+Bytes group_bytes(const GroupPlan& group, uint32_t group_offset);
 // The groups one after another from the first entry offset on, as
 // PackagePlan::entries takes them (build_package puts them right after the
 // archive header).
-Bytes entry_area(const std::vector<GroupSpec>& groups,
+Bytes entry_area(const std::vector<GroupPlan>& groups,
                  uint32_t first_entry_offset = format::kArchiveHeaderSize);
 
 }  // namespace testpkg

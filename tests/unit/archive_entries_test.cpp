@@ -102,7 +102,7 @@ TEST_F(ArchiveEntriesTest, AStopEndsTheWalkAfterTheEntryThatAnsweredIt) {
 }
 
 TEST_F(ArchiveEntriesTest, AMalformedEntryEndsTheWalkAsMalformed) {
-    testpkg::GroupSpec group{"T", 0, 0, 0, {folder_entry("a", 0), file_entry("f", 0, Bytes(9, 'f'))}};
+    testpkg::GroupPlan group{"T", 0, 0, 0, {folder_entry("a", 0), file_entry("f", 0, Bytes(9, 'f'))}};
     group.group_end_field = format::kArchiveHeaderSize + uint32_t(testpkg::group_bytes(group, 0).size()) - 1;
     ArchivePackage package({group});
     Placement placement;

@@ -13,7 +13,7 @@ class ArchivePackage {
 public:
     static constexpr uint32_t kStubSize = 256;
 
-    explicit ArchivePackage(const std::vector<testpkg::GroupSpec>& groups)
+    explicit ArchivePackage(const std::vector<testpkg::GroupPlan>& groups)
         : ArchivePackage(testpkg::entry_area(groups)) {}
     explicit ArchivePackage(const testpkg::Bytes& entries) {
         testpkg::PackagePlan plan;

@@ -15,8 +15,8 @@
 namespace {
 
 using testpkg::Bytes;
-using testpkg::EntrySpec;
-using testpkg::GroupSpec;
+using testpkg::EntryPlan;
+using testpkg::GroupPlan;
 using testpkg::file_entry;
 using testpkg::folder_entry;
 
@@ -70,7 +70,7 @@ class ArchiveWalkTest : public StartedStubTest {};
 TEST_F(ArchiveWalkTest, TheDocumentedGroupIsReadFieldByField) {
     // One compressed file of 46 bytes stored in 54: the group ends 152 bytes
     // after it begins.
-    EntrySpec readme = file_entry("readme.txt", 0, pattern(46), true);
+    EntryPlan readme = file_entry("readme.txt", 0, pattern(46), true);
     Bytes stored = pattern(50, 9);
     stored.insert(stored.end(), {0x00, 0x00, 0xff, 0xff});
     readme.stored = stored;
@@ -80,7 +80,7 @@ TEST_F(ArchiveWalkTest, TheDocumentedGroupIsReadFieldByField) {
     readme.last_write_time = 0x01d0000033333333;
     readme.version_high = 0x00020003;
     readme.version_low = 0x00040005;
-    GroupSpec group{"%InstallPath%", uint32_t(format::OverwriteMode::if_older),
+    GroupPlan group{"%InstallPath%", uint32_t(format::OverwriteMode::if_older),
                     uint32_t(format::ComparisonRule::version_and_last_write_time), 1, {readme}};
     ArchivePackage package({group});
     ASSERT_TRUE(package.opened);
@@ -156,7 +156,7 @@ TEST_F(ArchiveWalkTest, ARawFileOfSizeZeroEndsRightAfterItsRecordHead) {
 }
 
 TEST_F(ArchiveWalkTest, RawAndCompressedEntriesAlternateFreely) {
-    std::vector<EntrySpec> entries;
+    std::vector<EntryPlan> entries;
     for (int i = 0; i < 6; ++i) {
         entries.push_back(file_entry("f" + std::to_string(i), 0, pattern(3000 + 1500 * i, uint8_t(i)), i % 2 == 1));
     }
@@ -183,7 +183,7 @@ TEST_F(ArchiveWalkTest, RawAndCompressedEntriesAlternateFreely) {
 TEST_F(ArchiveWalkTest, ProgressStandsAtTheShareOfStoredBytesBeforeEachEntry) {
     // A 22-byte group head and four raw files of 200 bytes each (55 of entry
     // head and record, 145 of content): 822 bytes in all.
-    std::vector<EntrySpec> files(4, file_entry("f", 0, pattern(145)));
+    std::vector<EntryPlan> files(4, file_entry("f", 0, pattern(145)));
     ArchivePackage package({{"T", 0, 0, 0, files}});
     ASSERT_EQ(progress_denominator(package.area), 822u);
     WalkRecord record;
@@ -262,16 +262,16 @@ TEST_F(ArchiveWalkTest, AMalformedAreaStopsTheWalkWithoutReadingOutsideIt) {
                                                                   file_entry("b", 0, pattern(20), true)}}});
     const uint32_t two_files_end = base + uint32_t(two_files.size());
     auto with_group_end = [&](uint32_t end) {
-        GroupSpec group{"T", 0, 0, 0, {file_entry("a", 0, pattern(10)), file_entry("b", 0, pattern(20), true)}};
+        GroupPlan group{"T", 0, 0, 0, {file_entry("a", 0, pattern(10)), file_entry("b", 0, pattern(20), true)}};
         group.group_end_field = end;
         return testpkg::entry_area({group});
     };
-    auto with_file = [](EntrySpec file) { return testpkg::entry_area({{"T", 0, 0, 0, {folder_entry("d", 0), file}}}); };
-    EntrySpec long_stored = file_entry("f", 0, pattern(10));
+    auto with_file = [](EntryPlan file) { return testpkg::entry_area({{"T", 0, 0, 0, {folder_entry("d", 0), file}}}); };
+    EntryPlan long_stored = file_entry("f", 0, pattern(10));
     long_stored.stored_size_field = 11;
-    EntrySpec short_raw = file_entry("f", 0, pattern(10));
+    EntryPlan short_raw = file_entry("f", 0, pattern(10));
     short_raw.size_field = 11;
-    EntrySpec too_deep = file_entry("f", format::kMaxEntryDepth + 1, pattern(10));
+    EntryPlan too_deep = file_entry("f", format::kMaxEntryDepth + 1, pattern(10));
     Bytes unterminated_folder = testpkg::group_bytes({"T", 0, 0, 0, {}}, base);
     unterminated_folder.pop_back();
     format::write_u32le(unterminated_folder.data(), base + uint32_t(unterminated_folder.size()));

@@ -24,8 +24,8 @@
 namespace {
 
 using testpkg::Bytes;
-using testpkg::EntrySpec;
-using testpkg::GroupSpec;
+using testpkg::EntryPlan;
+using testpkg::GroupPlan;
 
 constexpr uint8_t kErrorGroup = 0x70;
 constexpr uint8_t kMessageGroup = 0x60;
@@ -101,7 +101,7 @@ protected:
     }
 
     // Complete when every entry went on, stopped at an abort.
-    WalkResult place(const std::vector<GroupSpec>& groups) {
+    WalkResult place(const std::vector<GroupPlan>& groups) {
         ArchivePackage package(groups);
         EXPECT_TRUE(package.opened);
         context.progress_denominator = progress_denominator(package.area);
@@ -112,8 +112,8 @@ protected:
                            }};
         return walk_archive_entries(package.area, placer);
     }
-    WalkResult place_file(const EntrySpec& entry, uint32_t mode = 0, uint32_t rule = 0, uint32_t shared = 0) {
-        return place({GroupSpec{base, mode, rule, shared, {entry}}});
+    WalkResult place_file(const EntryPlan& entry, uint32_t mode = 0, uint32_t rule = 0, uint32_t shared = 0) {
+        return place({GroupPlan{base, mode, rule, shared, {entry}}});
     }
     std::string under(const std::string& name) const { return base + "\\" + name; }
     std::vector<std::string> pending(const StrList& list) const {
@@ -126,8 +126,8 @@ protected:
     PlacementContext context{};
 };
 
-EntrySpec dated_file(const std::string& name, const std::string& content, uint64_t write_time) {
-    EntrySpec entry = testpkg::file_entry(name, 0, bytes_of(content));
+EntryPlan dated_file(const std::string& name, const std::string& content, uint64_t write_time) {
+    EntryPlan entry = testpkg::file_entry(name, 0, bytes_of(content));
     entry.last_write_time = write_time;
     return entry;
 }
@@ -185,7 +185,7 @@ TEST_F(FilePlacementTest, VersionsDecideUnderEachMode) {
             SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
             ASSERT_TRUE(CopyFileA(wine_path(CARROW_VERSIONED_LIBRARY).c_str(), path.c_str(), FALSE));
             set_last_write_time(path, kExistingTime);
-            EntrySpec entry = dated_file("library.dll", "new", kExistingTime + c.archived_time_offset);
+            EntryPlan entry = dated_file("library.dll", "new", kExistingTime + c.archived_time_offset);
             entry.version_high = 0x00020005;
             entry.version_low = archived_builds[i];
             EXPECT_EQ(place_file(entry, c.mode, c.rule), WalkResult::complete);
@@ -220,7 +220,7 @@ TEST_F(FilePlacementTest, WritesContentTimesAndAttributes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EntrySpec entry = testpkg::file_entry(c.name, 0, c.content, c.compressed);
+        EntryPlan entry = testpkg::file_entry(c.name, 0, c.content, c.compressed);
         entry.attributes = c.attributes;
         entry.creation_time = kExistingTime - 2 * kOneDay;
         entry.last_access_time = kExistingTime - kOneDay;
@@ -260,8 +260,8 @@ TEST_F(FilePlacementTest, LiveLogGetsTheLinesOfNewAndSharedFiles) {
     ASSERT_NE(g_state.live_log, INVALID_HANDLE_VALUE);
     write_whole_file(under("old.txt"), "old");
     std::string shared = under("shared.dll");
-    place({GroupSpec{base, 0, 0, 0, {dated_file("new.txt", "n", 0), dated_file("old.txt", "o", 0)}},
-           GroupSpec{base, 0, 0, 1, {dated_file("shared.dll", "s", 0)}}});
+    place({GroupPlan{base, 0, 0, 0, {dated_file("new.txt", "n", 0), dated_file("old.txt", "o", 0)}},
+           GroupPlan{base, 0, 0, 1, {dated_file("shared.dll", "s", 0)}}});
     CloseHandle(g_state.live_log);
     g_state.live_log = INVALID_HANDLE_VALUE;
     EXPECT_EQ(recorded_log_lines(), (std::vector<std::string>{"b," + under("new.txt"), "b," + under("old.txt"),
@@ -273,7 +273,7 @@ TEST_F(FilePlacementTest, LiveLogGetsTheLinesOfNewAndSharedFiles) {
 
 TEST_F(FilePlacementTest, FoldersArePlacedAndLoggedAlsoWhenTheyExist) {
     ASSERT_TRUE(CreateDirectoryA(under("there").c_str(), nullptr));
-    EXPECT_EQ(place({GroupSpec{base, 0, 0, 0,
+    EXPECT_EQ(place({GroupPlan{base, 0, 0, 0,
                                {testpkg::folder_entry("there", 0), testpkg::folder_entry("new", 0),
                                 testpkg::folder_entry("inner", 1), testpkg::file_entry("f", 2, bytes_of("f"))}}}),
               WalkResult::complete);
@@ -288,7 +288,7 @@ TEST_F(FilePlacementTest, FoldersArePlacedAndLoggedAlsoWhenTheyExist) {
 TEST_F(FilePlacementTest, RefusedFolderAndFileAskAndSkipOrAbort) {
     std::string read_only = wine_path(CARROW_READ_ONLY_FOLDER);
     const struct {
-        EntrySpec entry;
+        EntryPlan entry;
         std::string question;
     } cases[] = {
         {testpkg::folder_entry("sub", 0),
@@ -303,7 +303,7 @@ TEST_F(FilePlacementTest, RefusedFolderAndFileAskAndSkipOrAbort) {
             MessageRecorder::shown.clear();
             MessageRecorder::answer = answer;
             g_state.install_ok = true;
-            EXPECT_EQ(place({GroupSpec{read_only, 0, 0, 0, {c.entry}}}),
+            EXPECT_EQ(place({GroupPlan{read_only, 0, 0, 0, {c.entry}}}),
                       answer == IDYES ? WalkResult::complete : WalkResult::stopped);
             ASSERT_EQ(shown().size(), 1u);
             EXPECT_EQ(shown()[0].text, c.question);
@@ -470,7 +470,7 @@ TEST_F(FilePlacementTest, PageShowsTheShortenedPathAndTheBarMoves) {
     context = PlacementContext{installing.page, &installing.item, installing.bar, 0};
     std::string folder = "a-long-folder-name-that-cannot-fit-the-line";
     Bytes content = random_bytes(30000);
-    EXPECT_EQ(place({GroupSpec{base, 0, 0, 0,
+    EXPECT_EQ(place({GroupPlan{base, 0, 0, 0,
                                {testpkg::folder_entry(folder, 0),
                                 testpkg::file_entry("packed.bin", 1, content, true)}}}),
               WalkResult::complete);

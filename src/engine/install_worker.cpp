@@ -1,0 +1,242 @@
+#include "engine/install_worker.h"
+
+#include <commctrl.h>
+#include <ole2.h>
+
+#include "engine/file_placement.h"
+#include "engine/folders.h"
+#include "engine/install_log.h"
+#include "engine/install_phases.h"
+#include "engine/restart_replacement.h"
+#include "engine/shared_counts.h"
+#include "frame/heap.h"
+#include "frame/installer_state.h"
+#include "frame/message_box.h"
+#include "frame/text_utils.h"
+#include "frame/variables.h"
+#include "package/archive_entries.h"
+#include "uninstall/silent_rollback.h"
+
+namespace {
+
+constexpr WPARAM kProgressComplete = 100;
+constexpr char kDamagedPackage[] = "The installer file is damaged!";
+constexpr char kSharedFlagSet[] = "1";
+
+struct PackageView {
+    const uint8_t* bytes;
+    size_t size;
+};
+
+// A value that names its own variable would grow on every pass, so the
+// passes end after one that changes nothing, and at the latest after as many
+// passes as there are variables, which is enough for any chain of names.
+void expand_variable_table() {
+    int count = strlist_count(g_state.variable_values);
+    for (int pass = 0; pass <= count; ++pass) {
+        bool changed = false;
+        for (int i = 0; i < count; ++i) {
+            const char* value = strlist_get(g_state.variable_values, i);
+            char* expanded = expand_variables(value);
+            if (!expanded) continue;
+            if (lstrcmpA(expanded, value ? value : "") != 0) {
+                strlist_set(g_state.variable_values, i, expanded);
+                changed = true;
+            }
+            heap_free(expanded);
+        }
+        if (!changed) return;
+        bool any_name_left = false;
+        for (int i = 0; i < count && !any_name_left; ++i) {
+            const char* value = strlist_get(g_state.variable_values, i);
+            any_name_left = value && contains_any(value, g_state.variable_names);
+        }
+        if (!any_name_left) return;
+    }
+}
+
+// The mapping handle may go at once: the view keeps the mapping alive.
+bool map_package(PackageView& view) {
+    DWORD size = GetFileSize(g_state.package_file, nullptr);
+    if (size == INVALID_FILE_SIZE || size == 0) return false;
+    HANDLE mapping = CreateFileMappingA(g_state.package_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (!mapping) return false;
+    view.bytes = static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    CloseHandle(mapping);
+    view.size = size;
+    return view.bytes != nullptr;
+}
+
+bool start_installation(PackageView& view) {
+    compute_uninstaller_paths();
+    expand_variable_table();
+    start_install_log();
+    if (!map_package(view)) return false;
+    make_uninstaller_image(view.bytes, view.size);
+    return true;
+}
+
+struct FilePhase {
+    WorkerRun* run;
+    EntryArea area;
+    PlacementContext placement;
+};
+
+bool begin_file_group(void* context, const FileGroup&, const char* target_folder) {
+    FilePhase& phase = *static_cast<FilePhase*>(context);
+    if (!pass_check_point(*phase.run)) return false;
+    show_current_item(phase.run->current_item, target_folder);
+    return create_item_folder(*phase.run, target_folder);
+}
+
+bool place_walked_entry(void* context, const FileGroup& group, const ArchiveEntry& entry, const char* path) {
+    FilePhase& phase = *static_cast<FilePhase*>(context);
+    if (!pass_check_point(*phase.run)) return false;
+    SendMessageA(phase.run->progress_bar, PBM_SETPOS, progress_percent(phase.area, entry.position), 0);
+    if (place_entry(phase.placement, group, entry, path) == Placement::go_on) return true;
+    phase.run->stop = true;
+    return false;
+}
+
+// An area that would lead the walk out of bounds is refused before any file
+// is placed: a walk without callbacks touches nothing.
+bool open_checked_area(const PackageView& view, EntryArea& area) {
+    if (view.size < format::kPackageHeaderSize) return false;
+    uint32_t archive_start = format::read_u16le(view.bytes + format::kArchiveOffsetField);
+    if (!open_entry_area(view.bytes, view.size, archive_start, g_state.archive, area)) return false;
+    return walk_entry_area(area, EntryVisitor{}) == WalkResult::complete;
+}
+
+void fail_damaged(WorkerRun& run) {
+    g_state.install_ok = false;
+    run.stop = true;
+    show_message(run.page, kProgramCaption, kDamagedPackage, nullptr, MB_OK | MB_ICONHAND);
+}
+
+void run_file_phase(WorkerRun& run, const PackageView& view) {
+    FilePhase phase = {&run, {}, {}};
+    if (!open_checked_area(view, phase.area)) {
+        fail_damaged(run);
+        return;
+    }
+    phase.placement =
+        PlacementContext{run.page, &run.current_item, run.progress_bar, progress_denominator(phase.area)};
+    EntryPlacer placer = {&phase, begin_file_group, place_walked_entry};
+    WalkResult result = walk_archive_entries(phase.area, placer);
+    if (result == WalkResult::malformed) fail_damaged(run);
+    if (result == WalkResult::out_of_memory) {
+        g_state.install_ok = false;
+        run.stop = true;
+    }
+}
+
+// Files waiting for the restart make one necessary, unless the script asked
+// for it anyway; no program is opened before it.
+void decide_restart() {
+    g_state.restart_for_files = strlist_count(g_state.pending_temp_names) > 0;
+    if (!g_state.restart_for_files) return;
+    if (g_state.restart_now) {
+        g_state.restart_for_files = false;
+        return;
+    }
+    g_state.restart_required = true;
+    g_state.restart_now = true;
+    for (bool& open : g_state.finish_item_open) open = false;
+}
+
+void after_file_phase(WorkerRun& run) {
+    SendMessageA(run.progress_bar, PBM_SETPOS, kProgressComplete, 0);
+    if (g_state.uninstaller_wanted) record_uninstaller_files();
+    decide_restart();
+    show_current_item(run.current_item, "");
+}
+
+void record_list(const StrList& list, char kind) {
+    for (int i = 0; i < strlist_count(list); ++i) {
+        char* item = expand_variables(strlist_get(list, i));
+        if (item) record_log_line(kind, item, true, false);
+        heap_free(item);
+    }
+}
+
+void run_final_phase(WorkerRun& run) {
+    show_action(run, kTextFinishingSetup);
+    if (!pass_check_point(run)) return;
+    SetEvent(g_state.install_done);
+    run.committed = true;
+    record_list(g_state.end_launches, kLogEndLaunch);
+    record_list(g_state.end_registrations, kLogEndRegistration);
+    if (g_state.uninstaller_wanted) write_uninstall_registration();
+}
+
+void run_later_phases(WorkerRun& run) {
+    void (*const phases[])(WorkerRun&) = {run_shortcut_phase, run_registry_phase, run_ini_phase,
+                                          run_association_phase, run_final_phase};
+    for (auto phase : phases) {
+        if (run.stop) return;
+        phase(run);
+    }
+}
+
+void settle_pending_replacements(bool committed) {
+    for (int i = 0; i < strlist_count(g_state.pending_temp_names); ++i) {
+        const char* temp_name = strlist_get(g_state.pending_temp_names, i);
+        if (!temp_name) continue;
+        if (!committed) {
+            DeleteFileA(temp_name);
+            continue;
+        }
+        const char* target = strlist_get(g_state.pending_targets, i);
+        schedule_at_restart(temp_name, target);
+        const char* shared = strlist_get(g_state.pending_shared_flags, i);
+        if (target && shared && lstrcmpA(shared, kSharedFlagSet) == 0) {
+            change_shared_count(target, CountDirection::up);
+        }
+    }
+    if (committed) return;
+    // The three lists are read side by side: clear them together.
+    strlist_clear(g_state.pending_temp_names);
+    strlist_clear(g_state.pending_targets);
+    strlist_clear(g_state.pending_shared_flags);
+}
+
+void end_installation(WorkerRun& run) {
+    finish_install_log(run.committed);
+    settle_pending_replacements(run.committed);
+    HWND frame = GetParent(run.page);
+    if (run.committed) {
+        PostMessageA(frame, WM_COMMAND, kControlNext, 0);
+        return;
+    }
+    run_silent_rollback();
+    PostMessageA(frame, kMessageCloseWizard, 0, 0);
+}
+
+}  // namespace
+
+DWORD WINAPI install_worker(void* parameter) {
+    WorkerRun run = {};
+    run.page = static_cast<HWND>(parameter);
+    OleInitialize(nullptr);
+    // The queue must exist before anyone posts the quit message.
+    MSG message;
+    PeekMessageA(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    run.action_line = GetDlgItem(run.page, kControlActionLine);
+    run.progress_bar = GetDlgItem(run.page, kControlProgressBar);
+    strlist_create(run.fields);
+    PackageView view = {};
+    if (start_installation(view)) {
+        take_current_item_line(run.page, GetDlgItem(run.page, kControlCurrentItem), run.current_item);
+        run_file_phase(run, view);
+        UnmapViewOfFile(view.bytes);
+        if (!run.stop) {
+            after_file_phase(run);
+            run_later_phases(run);
+        }
+    }
+    end_installation(run);
+    release_current_item_line(run.current_item);
+    strlist_destroy(run.fields);
+    OleUninitialize();
+    return 0;
+}

@@ -1,0 +1,19 @@
+// The install worker: the thread that places the archive's files and makes
+// the shortcuts, registry values, INI entries and associations, recording
+// each in the install log, and that undoes them all when it is stopped or
+// fails before its commit point.
+#pragma once
+#include <windows.h>
+
+// Controls of the installing page that the worker drives.
+constexpr int kControlActionLine = 1004;
+constexpr int kControlCurrentItem = 1005;
+constexpr int kControlProgressBar = 1023;
+// What the worker posts to the frame (the page's parent) at its end: the
+// Next button's command when the installation committed, else the message
+// that closes the wizard.
+constexpr int kControlNext = 1011;
+constexpr UINT kMessageCloseWizard = WM_USER + 12;
+
+// The parameter is the installing page. Always 0.
+DWORD WINAPI install_worker(void* page);
