@@ -18,6 +18,11 @@ namespace {
 // to slow a test down much when the window is meant to stay.
 constexpr DWORD kCloseWaitMs = 3000;
 constexpr DWORD kClosePollMs = 20;
+// The icon is read from the screen, where a window of another program may
+// briefly cover the box or the box may not be painted yet: read it again for
+// a while before calling a difference real.
+constexpr DWORD kSettleMs = 2000;
+constexpr DWORD kSettlePollMs = 100;
 
 HWND require_message_box(const DriverSession& session) {
     HWND window = require_current_window(session);
@@ -48,12 +53,23 @@ void wait_for_message_box(DriverSession& session, const StepArguments& arguments
         wait_for_top_level_window(session, is_message_box, "a message box", milliseconds_from_seconds(arguments[0]));
 }
 
-void expect_message_box(DriverSession& session, const StepArguments& arguments) {
-    const MessageBoxContents seen = read_message_box(require_message_box(session));
+std::string message_box_differences(HWND box, const StepArguments& arguments) {
+    const MessageBoxContents seen = read_message_box(box);
     std::string differences;
     note_difference(differences, "caption", arguments[0], seen.caption);
     note_difference(differences, "text", normalise_line_ends(arguments[1]), seen.text);
     note_difference(differences, "icon", arguments[2], std::string(system_icon_name(seen.icon)));
+    return differences;
+}
+
+void expect_message_box(DriverSession& session, const StepArguments& arguments) {
+    HWND box = require_message_box(session);
+    const ULONGLONG deadline = GetTickCount64() + kSettleMs;
+    std::string differences = message_box_differences(box, arguments);
+    while (!differences.empty() && GetTickCount64() < deadline) {
+        Sleep(kSettlePollMs);
+        differences = message_box_differences(box, arguments);
+    }
     if (!differences.empty())
         throw StepFailure(differences);
 }
