@@ -45,51 +45,64 @@ void describe_product(const ScriptRecord& record, Value& out) {
     out.add("setup-options", int64_t(fields.setup_options));
 }
 
+void describe_variable(const ScriptRecord& record, Value& out) {
+    VariableFields fields{};
+    decode_variable_payload(record.payload, record.size, fields);
+    out.add("name", text_of(fields.name));
+    out.add("value", text_of(fields.value));
+}
+
+void describe_page_enable(const ScriptRecord& record, Value& out) {
+    PageEnableFields fields{};
+    decode_page_enable_payload(record.payload, record.size, fields);
+    Value& pages = out.add("enabled", Value::list());
+    for (uint32_t i = 0; i < format::kEnabledPageCount; ++i) {
+        if (fields.enabled[i]) pages.push(Value::of(int64_t(i)));
+    }
+}
+
+void describe_text(const ScriptRecord& record, Value& out) {
+    TextFields fields{};
+    decode_text_payload(record.payload, record.size, fields);
+    out.add("language", int64_t(fields.language));
+    out.add("group", int64_t(fields.group));
+    out.add("index", int64_t(fields.index));
+    out.add("text", text_of(fields.text));
+}
+
+void describe_language(const ScriptRecord& record, Value& out) {
+    LanguageFields fields{};
+    decode_language_payload(record.payload, record.size, fields);
+    out.add("automatic", Value::of_flag(fields.automatic));
+    Value& ids = out.add("languages", Value::list());
+    for (uint32_t i = 0; i < fields.count; ++i) ids.push(Value::of(int64_t(fields.id(i))));
+}
+
+void describe_background(const ScriptRecord& record, Value& out) {
+    BackgroundFields fields{};
+    decode_background_payload(record.payload, record.size, fields);
+    out.add("from", hex_of(fields.gradient_start));
+    out.add("to", hex_of(fields.gradient_end));
+}
+
+void describe_accent(const ScriptRecord& record, Value& out) {
+    out.add("colour-ref", hex_of(decode_accent_payload(record.payload, record.size)));
+}
+
+void describe_text_only(const ScriptRecord& record, Value& out) {
+    out.add("text", text_of(decode_text_only_payload(record.payload, record.size)));
+}
+
 void describe_fields(const ScriptRecord& record, Value& out) {
     switch (RecordType(record.type)) {
-        case RecordType::variable: {
-            VariableFields fields{};
-            decode_variable_payload(record.payload, record.size, fields);
-            out.add("name", text_of(fields.name));
-            out.add("value", text_of(fields.value));
-            return;
-        }
-        case RecordType::page_enable: {
-            PageEnableFields fields{};
-            decode_page_enable_payload(record.payload, record.size, fields);
-            Value& pages = out.add("enabled", Value::list());
-            for (uint32_t i = 0; i < format::kEnabledPageCount; ++i) {
-                if (fields.enabled[i]) pages.push(Value::of(int64_t(i)));
-            }
-            return;
-        }
-        case RecordType::text: {
-            TextFields fields{};
-            decode_text_payload(record.payload, record.size, fields);
-            out.add("language", int64_t(fields.language));
-            out.add("group", int64_t(fields.group));
-            out.add("index", int64_t(fields.index));
-            out.add("text", text_of(fields.text));
-            return;
-        }
-        case RecordType::language: {
-            LanguageFields fields{};
-            decode_language_payload(record.payload, record.size, fields);
-            out.add("automatic", Value::of_flag(fields.automatic));
-            Value& ids = out.add("languages", Value::list());
-            for (uint32_t i = 0; i < fields.count; ++i) ids.push(Value::of(int64_t(fields.id(i))));
-            return;
-        }
-        case RecordType::background: {
-            BackgroundFields fields{};
-            decode_background_payload(record.payload, record.size, fields);
-            out.add("from", hex_of(fields.gradient_start));
-            out.add("to", hex_of(fields.gradient_end));
-            return;
-        }
-        case RecordType::accent: out.add("colour-ref", hex_of(decode_accent_payload(record.payload, record.size))); return;
-        case RecordType::product: describe_product(record, out); return;
-        default: out.add("text", text_of(decode_text_only_payload(record.payload, record.size))); return;
+        case RecordType::variable: return describe_variable(record, out);
+        case RecordType::page_enable: return describe_page_enable(record, out);
+        case RecordType::text: return describe_text(record, out);
+        case RecordType::language: return describe_language(record, out);
+        case RecordType::background: return describe_background(record, out);
+        case RecordType::accent: return describe_accent(record, out);
+        case RecordType::product: return describe_product(record, out);
+        default: return describe_text_only(record, out);
     }
 }
 
