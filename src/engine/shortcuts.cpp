@@ -8,6 +8,12 @@ namespace {
 constexpr int kWideLinkPathSize = 1024;
 constexpr DWORD kHotKeyMask = 0xffff;
 
+// The three identifiers of the shell link object, here rather than from the
+// system's uuid library, which would bring every identifier it knows along.
+constexpr GUID kShellLinkClass = {0x00021401, 0, 0, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr GUID kShellLinkInterface = {0x000214ee, 0, 0, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr GUID kPersistFileInterface = {0x0000010b, 0, 0, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
+
 void set_link_fields(IShellLinkA* shell_link, const ShortcutLink& link) {
     shell_link->SetPath(link.target);
     shell_link->SetWorkingDirectory(link.working_folder ? link.working_folder : "");
@@ -24,7 +30,7 @@ bool save_link(IShellLinkA* shell_link, const char* link_path) {
     WCHAR wide_path[kWideLinkPathSize];
     if (!MultiByteToWideChar(CP_ACP, 0, link_path, -1, wide_path, kWideLinkPathSize)) return false;
     IPersistFile* file = nullptr;
-    if (FAILED(shell_link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    if (FAILED(shell_link->QueryInterface(kPersistFileInterface, reinterpret_cast<void**>(&file)))) {
         return false;
     }
     bool saved = SUCCEEDED(file->Save(wide_path, TRUE));
@@ -37,7 +43,7 @@ bool save_link(IShellLinkA* shell_link, const char* link_path) {
 bool create_shortcut(const ShortcutLink& link) {
     if (!link.link_path || !link.target) return false;
     IShellLinkA* shell_link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkInterface,
                                 reinterpret_cast<void**>(&shell_link)))) {
         return false;
     }

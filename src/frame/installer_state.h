@@ -129,6 +129,10 @@ struct InstallerState {
     // Wizard.
     HWND parent_window;
     HWND wizard_frame;
+    HWND background_window;
+    HWND page_window;  // the page now shown, or the uninstall window
+    int32_t shown_page;
+    HCURSOR hand_cursor;
     int32_t current_page;
     int32_t previous_page;
     int32_t exit_page;

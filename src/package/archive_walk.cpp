@@ -1,6 +1,7 @@
 #include "package/archive_walk.h"
 
 #include "format/byte_cursor.h"
+#include "frame/percent.h"
 
 namespace {
 
@@ -112,8 +113,7 @@ uint32_t progress_percent(const EntryArea& area, uint32_t position) {
     uint32_t denominator = progress_denominator(area);
     if (denominator == 0 || position >= area.end) return kPercent;
     if (position <= area.begin) return 0;
-    // 64-bit so that areas past 42 MB do not wrap the product.
-    return uint32_t(uint64_t(position - area.begin) * kPercent / denominator);
+    return percent_of(position - area.begin, denominator);
 }
 
 WalkResult walk_entry_area(const EntryArea& area, const EntryVisitor& visitor) {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "frame/heap.h"
+#include "frame/percent.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ struct ProgressTracker {
 
     void advance(uint32_t consumed) {
         if (!bar || !denominator) return;
-        // 64-bit so that streams past 42 MB do not wrap the product.
-        int position = int(uint64_t(consumed) * 100 / denominator) + base;
+        int position = int(percent_of(consumed, denominator)) + base;
         if (position == last_sent) return;
         SendMessageA(bar, PBM_SETPOS, WPARAM(position), 0);
         last_sent = position;

@@ -1,0 +1,13 @@
+// The one dialog procedure of every wizard page and of the uninstall window:
+// fonts, texts, the frame's caption and button labels, painting, label
+// colours, brushes and system commands are common; what a page adds comes
+// from its PageSteps (page_steps.h).
+#pragma once
+#include <windows.h>
+
+constexpr int kUninstallPage = 12;
+// Sent by a page to itself (second parameter: the shown page index) to
+// assign its texts again after the language changed.
+constexpr UINT kMessageRefreshTexts = WM_USER + 10;
+
+INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
