@@ -14,16 +14,6 @@ std::string join_fields(const std::vector<std::string>& fields) {
     return out;
 }
 
-std::string number_field(TableReader& reader, const std::string& key, int64_t low, int64_t high) {
-    std::optional<int64_t> value = reader.integer(key, low, high);
-    return value ? std::to_string(*value) : "";
-}
-
-std::string flag_field(TableReader& reader, const std::string& key) {
-    std::optional<bool> value = reader.flag(key);
-    return value ? (*value ? "1" : "0") : "";
-}
-
 // The show command of a shortcut or the window mode of a launch.
 std::string window_field(TableReader& reader, const std::string& key, const std::string& minimized,
                          const std::string& maximized, const std::string& normal) {

@@ -14,6 +14,9 @@ uint32_t read_web_colour(TableReader& reader, const std::string& key, uint32_t f
 int read_root(TableReader& reader, const std::string& key);
 // A text for a comma-field record: refuses the comma that would split it.
 std::string field_text(TableReader& reader, const std::string& key, const std::string& fallback = "");
+// A number or a flag ("1", "0") as a comma field; empty when the key is absent.
+std::string number_field(TableReader& reader, const std::string& key, int64_t low, int64_t high);
+std::string flag_field(TableReader& reader, const std::string& key);
 
 void read_look(const toml::table& table, const std::string& file, Project& project);
 void read_file_groups(const toml::array& groups, const std::string& file, Project& project);

@@ -15,6 +15,11 @@ configure_file(scripts/wine-run.sh.in "${CMAKE_BINARY_DIR}/wine-run" @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE)
 
+# The maker's web address (default in src/CMakeLists.txt) reaches the
+# cross build when it is given to this configure.
+if(DEFINED CARROW_MAKER_WEB_ADDRESS)
+  set(CARROW_CROSS_SETTINGS "-DCARROW_MAKER_WEB_ADDRESS=${CARROW_MAKER_WEB_ADDRESS}")
+endif()
 ExternalProject_Add(cross
   SOURCE_DIR "${CMAKE_SOURCE_DIR}"
   BINARY_DIR "${CARROW_CROSS_DIR}"
@@ -23,6 +28,7 @@ ExternalProject_Add(cross
     -DCMAKE_BUILD_TYPE=MinSizeRel
     -DCMAKE_CROSSCOMPILING_EMULATOR=${CMAKE_BINARY_DIR}/wine-run
     -DCARROW_ZLIB_SOURCE=${CMAKE_SOURCE_DIR}/third_party/zlib
+    ${CARROW_CROSS_SETTINGS}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   USES_TERMINAL_BUILD ON)

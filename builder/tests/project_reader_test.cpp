@@ -26,6 +26,8 @@ TEST(ProjectReaderTest, EveryBadProjectNamesItsPlace) {
         {"[product]\nname = \"A\"\n[wizard]\nlanguages = [\"klingon\"]\n", "4:13", "names a language without texts"},
         {"[product]\nname = = \"A\"\n", "2:8", ""},
         {"[product]\ntitle = \"A\"\n", "1:1", "'product.name' is required"},
+        {"[product]\nname = \"A\"\n[look.background]\ntexts = [\"say \\\"hi\\\"\"]\n", "4:10", "must not hold a double quote"},
+        {"[product]\nname = \"A\"\n[look.background]\ntexts = [{ text = \"T\", weight = 750 }]\n", "4:33", "multiple of 100"},
     };
     TestFolder folder;
     for (const BadProject& c : cases) {
@@ -78,6 +80,19 @@ TEST(ProjectReaderTest, OverridesReplaceOneTextOfOneLanguage) {
         ++found;
     }
     EXPECT_EQ(found, 2);
+}
+
+TEST(ProjectReaderTest, BackgroundTextsBecomeTheQuotedFieldForm) {
+    TestFolder folder;
+    build::Project project = build::parse_project(
+        "[product]\nname = \"Demo\"\n[look.background]\ntexts = [\"Plain\", { text = \"Styled\", "
+        "horizontal = \"right\", vertical = \"bottom\", x = 20, y = 10, font = \"Arial\", size = 24, width = 0, "
+        "weight = 700, italic = true, underline = false, colour = \"#FFCC00\", shadow = 2, "
+        "shadow-colour = \"#000000\" }]\n",
+        folder.path() / "p.toml");
+    EXPECT_EQ(project.look.background_texts,
+              (std::vector<std::string>{"\"Plain\",left,top,,,,,,,,,,,",
+                                        "\"Styled\",right,bottom,20,10,Arial,24,0,7,1,0,0xFFCC00,2,0x000000"}));
 }
 
 }  // namespace

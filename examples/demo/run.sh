@@ -19,7 +19,24 @@ grep -q 'version: "1.2.3.4"' "$work/demo-setup.txt"
 echo "demo: stub $(stat -c %s "$stub") bytes, package $(stat -c %s "$work/demo-setup.exe") bytes," \
   "$(grep -c 'kind: "file"' "$work/demo-setup.txt") files; inspect --verify: sound"
 
-# The stub has no wizard yet: it checks itself, walks its script and ends.
-"$build/wine-run" "$build/cross/tools/driver/carrow-driver.exe" \
-  launch "Z:${work//\//\\}\\demo-setup.exe" "" wait-exit 0 60
-echo "demo: the package checked itself, loaded its script and ended with exit code 0"
+# The whole wizard, as a user would go through it: the language chosen,
+# every page passed with Next, the finish items left unopened, each page
+# photographed into the demo folder.
+shots="$work/screenshots"
+mkdir -p "$shots"
+[ "$(id -u)" -eq 0 ] && chown carrowtest "$shots"
+shot() { printf '%s\n' screenshot "Z:${shots//\//\\}\\$1.png"; }
+mapfile -t steps < <(
+  printf '%s\n' launch "Z:${work//\//\\}\\demo-setup.exe" "" wait-window "*" "#32770" 60
+  printf '%s\n' select-page choose 1021 English select-frame
+  for page in language welcome license readme folder shortcuts; do shot "$page"; printf '%s\n' click 1011; done
+  shot ready
+  printf '%s\n' click 1011 sleep 5000 expect-text 1012 "&Finish"
+  shot finish
+  printf '%s\n' select-page click 1004 click 1005 select-frame click 1012 wait-exit 0 60
+)
+"$build/wine-run" "$build/cross/tools/driver/carrow-driver.exe" "${steps[@]}"
+installed="${CARROW_WINEPREFIX:-$build/wine/prefix}/drive_c/Program Files (x86)/Carrowsetup Demo"
+[ -f "$installed/demo.exe" ] || { echo "demo: demo.exe is not in $installed" >&2; exit 1; }
+echo "demo: the wizard ran from the language page to Finish; the product is in $installed," \
+  "the pages' pictures in $shots"

@@ -2,6 +2,7 @@
 
 #include "frame/heap.h"
 #include "frame/text_utils.h"
+#include "frame/window_geometry.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void release_current_item_line(CurrentItemLine& item) {
 void show_current_item(const CurrentItemLine& item, const char* text) {
     if (!item.line) return;
     SetWindowTextA(item.line, text);
-    InvalidateRect(item.line, nullptr, TRUE);
+    repaint_under(item.line, item.page);
     UpdateWindow(item.page);
 }
 

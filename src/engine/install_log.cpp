@@ -35,8 +35,20 @@ void append_line(const char* line, bool live) {
     if (live) write_to_live_log(line);
 }
 
+// Lines equal but for letter case have equal lengths. Comparing the lengths
+// first spares the system's slow comparison for nearly every pair: a log
+// holds a line a file, and that comparison took most of the file phase.
+bool is_recorded(const char* line) {
+    int length = lstrlenA(line);
+    for (int i = strlist_count(g_state.log_lines); --i >= 0;) {
+        const char* recorded = strlist_get(g_state.log_lines, i);
+        if (recorded && lstrlenA(recorded) == length && lstrcmpiA(recorded, line) == 0) return true;
+    }
+    return false;
+}
+
 void record_whole_line(const char* line, bool live) {
-    if (strlist_find(g_state.log_lines, line, 0, 0) >= 0) return;
+    if (is_recorded(line)) return;
     append_line(line, live);
 }
 

@@ -42,11 +42,23 @@ void call_with_texts(void* function, const LibraryCall& call) {
     }
 }
 
+// The program's own search is kept to the system folder; a component's
+// imports are looked for in its own folder too, where its installation put
+// them, but never in the setup program's folder. A system without these
+// flags refuses them, and a path that is not absolute cannot name a folder:
+// the plain load then takes the path as the entry gives it.
+constexpr DWORD kComponentSearch = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
+
+HMODULE load_component(const char* path) {
+    HMODULE library = LoadLibraryExA(path, nullptr, kComponentSearch);
+    return library ? library : LoadLibraryA(path);
+}
+
 }  // namespace
 
 void call_library_function(const LibraryCall& call, const ListSlot& slot) {
     if (!is_given(call.library) || !is_given(call.function)) return;
-    HMODULE library = LoadLibraryA(call.library);
+    HMODULE library = load_component(call.library);
     if (!library) return;
     void* function = reinterpret_cast<void*>(GetProcAddress(library, call.function));
     if (!function) {

@@ -17,9 +17,14 @@ constexpr int kErrorCreateRegistryValue = 25;    // value, root and key, system 
 constexpr int kErrorCreateShortcut = 27;         // link
 constexpr int kErrorRestartFailed = 29;
 constexpr int kErrorCreateAssociation = 30;      // extension
+constexpr int kErrorTargetDriveMissing = 31;
+constexpr int kErrorNoRightsToAddFiles = 32;     // folder
+constexpr int kErrorNoRightsToAddFolders = 33;   // folder
+constexpr int kErrorTargetDriveDenied = 34;
 constexpr int kErrorNoSubfolderRights = 35;      // requested folder, parent
 constexpr int kErrorFolderAccessDenied = 36;     // requested folder, parent
 constexpr int kErrorDriveAccessDenied = 37;      // requested folder, drive
 constexpr int kErrorNoFolderRightsOnDrive = 38;  // requested folder, drive
+constexpr int kErrorTargetDriveFull = 39;
 
 }  // namespace format

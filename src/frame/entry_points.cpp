@@ -78,7 +78,9 @@ bool load_shell_functions() {
     bind(g.free_id_list, fetch_ordinal(g.library, kIdListFree));
     bind(g.id_list_size, fetch_ordinal(g.library, kIdListSize));
     bind(g.execute, fetch(g.library, "ShellExecuteA"));
+    bind(g.browse_for_folder, fetch(g.library, "SHBrowseForFolderA"));
     bind(g.change_notify, fetch(g.library, "SHChangeNotify"));
+    bind(g.get_file_info, fetch(g.library, "SHGetFileInfoA"));
     return complete_or_release(g, g.get_special_folder_location && g.get_path_from_id_list &&
                                       g.free_id_list && g.id_list_size);
 }

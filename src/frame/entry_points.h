@@ -33,7 +33,9 @@ struct ShellFunctions {
     void(WINAPI* free_id_list)(LPITEMIDLIST);
     UINT(WINAPI* id_list_size)(LPCITEMIDLIST);
     HINSTANCE(WINAPI* execute)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);  // optional
+    LPITEMIDLIST(WINAPI* browse_for_folder)(LPBROWSEINFOA);                  // optional
     void(WINAPI* change_notify)(LONG, UINT, LPCVOID, LPCVOID);               // optional
+    DWORD_PTR(WINAPI* get_file_info)(LPCSTR, DWORD, SHFILEINFOA*, UINT, UINT);  // optional
 };
 
 struct SecurityFunctions {

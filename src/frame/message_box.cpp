@@ -24,6 +24,7 @@ MessageBoxAnswerer g_message_box_answerer = ask_the_user;
 int show_message(HWND owner, const char* caption, const char* format, const char* arg1,
                  const char* arg2, const char* arg3, UINT style) {
     char text[kMessageTextSize];
+    if (!format) format = "";  // a text the script lacks shows as an empty one
     if (!arg1) {
         lstrcpynA(text, format, sizeof(text));
     } else {

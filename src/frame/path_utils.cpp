@@ -122,12 +122,15 @@ bool path_exists(const char* path) {
     char* query = copy_text(path, lstrlenA(kListAll));
     if (!query) return false;
     strip_trailing_separator(query);
-    if (is_bare_drive(query)) lstrcatA(query, kListAll);
+    const bool drive = is_bare_drive(query);
+    if (drive) lstrcatA(query, kListAll);
     WIN32_FIND_DATAA entry;
     HANDLE found = FindFirstFileA(query, &entry);
     DWORD error = GetLastError();
     heap_free(query);
     if (found == INVALID_HANDLE_VALUE) {
+        // The root of an empty drive lists nothing, yet the drive is there.
+        if (drive && error == ERROR_FILE_NOT_FOUND) return true;
         SetLastError(error);
         return false;
     }

@@ -1,10 +1,14 @@
 #include "frame/run_modes.h"
 
 #include "engine/run_lists.h"
+#include "frame/end_of_run.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "frame/startup.h"
 #include "package/record_interpreter.h"
+#include "uninstall/uninstaller_start.h"
+#include "wizard/background_window.h"
+#include "wizard/wizard_frame.h"
 
 namespace {
 
@@ -49,14 +53,16 @@ void run_install_mode(const PackageHeader& header) {
     interpret_setup_script(g_state.script, g_state.script_size);
     run_entry_lists(g_state.start_launches, g_state.start_registrations, g_state.fields);
     run_startup_stage(1);
-    // Still to come, in this order: the background window and the wizard
-    // frame. Without a frame nothing would ever end the message loop.
+    if (g_state.background_wanted) create_background_window();
+    create_wizard_frame();
+    // Without a frame nothing would ever end the message loop.
     if (g_state.wizard_frame) run_message_loop();
-    // Then the end of the install run.
+    end_install_run();
 }
 
 void run_uninstall_mode() {
     CloseHandle(g_state.package_file);
     g_state.package_file = INVALID_HANDLE_VALUE;
-    // Still to come: the uninstaller start, then the end of the uninstall run.
+    run_uninstaller_start();
+    end_uninstall_run();
 }

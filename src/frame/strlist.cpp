@@ -3,10 +3,10 @@
 #include "frame/heap.h"
 #include "frame/text_utils.h"
 
-namespace {
-
 // The library keeps the item count in the array's first member.
 int array_count(DpaHandle array) { return array ? *static_cast<const int*>(array) : 0; }
+
+namespace {
 
 void free_all_texts(StrList& list) {
     for (int i = array_count(list.array) - 1; i >= 0; --i) {

@@ -16,6 +16,10 @@ constexpr int kSortByLength = 2;
 constexpr int kCompareCaseSensitive = 0x100;
 constexpr int kSortDescending = 0x200;
 
+// The item count of a dynamic pointer array (the offered languages are one);
+// 0 for none.
+int array_count(DpaHandle array);
+
 bool strlist_create(StrList& list, int growth_step = kDefaultGrowthStep);
 void strlist_destroy(StrList& list);
 int strlist_append(StrList& list, const char* text);  // new index or -1

@@ -7,7 +7,9 @@
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/text_utils.h"
+#include "frame/window_geometry.h"
 #include "uninstall/leftover_folders.h"
+#include "uninstall/leftover_view.h"
 #include "uninstall/line_removal.h"
 #include "uninstall/log_text.h"
 
@@ -50,10 +52,8 @@ void advance_progress(ProgressView& view) {
 }
 
 void invalidate_on_parent(HWND control, int height_parts, int margin) {
-    RECT rect;
     HWND parent = GetParent(control);
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    RECT rect = rect_in_window(control, parent);
     if (height_parts > 1) rect.bottom = rect.top + (rect.bottom - rect.top) / height_parts + margin;
     InvalidateRect(parent, &rect, TRUE);
 }
@@ -109,8 +109,8 @@ void finish_walk(HWND window) {
         EndDialog(window, 0);
         return;
     }
-    // The leftover view over these folders is the window's to show.
     reduce_leftover_folders(g_state.leftover_folders);
+    show_leftover_view(window, g_state.leftover_folders);
 }
 
 }  // namespace

@@ -1,25 +1,30 @@
 #include "wizard/page_steps.h"
 
 #include "frame/installer_state.h"
+#include "wizard/destination_page.h"
+#include "wizard/intro_pages.h"
+#include "wizard/progress_pages.h"
+#include "wizard/shortcuts_page.h"
+#include "wizard/uninstall_window.h"
 
 namespace {
 
 // One row a page index; a page's file defines its row's record.
 const PageSteps kNoSteps = {};
 const PageSteps* const kStepsByPage[kPageCount] = {
-    &kNoSteps,  // 0 language
-    &kNoSteps,  // 1 welcome
-    &kNoSteps,  // 2 license
-    &kNoSteps,  // 3 readme
+    &kLanguagePageSteps,  // 0 language
+    &kWelcomePageSteps,  // 1 welcome
+    &kLicensePageSteps,  // 2 license
+    &kReadmePageSteps,  // 3 readme
     &kNoSteps,  // 4 reserved
     &kNoSteps,  // 5 reserved
-    &kNoSteps,  // 6 destination folder
+    &kDestinationPageSteps,  // 6 destination folder
     &kNoSteps,  // 7 reserved
-    &kNoSteps,  // 8 shortcuts folder
+    &kShortcutsPageSteps,  // 8 shortcuts folder
     &kNoSteps,  // 9 ready
-    &kNoSteps,  // 10 installing
-    &kNoSteps,  // 11 finish
-    &kNoSteps,  // 12 uninstall window
+    &kInstallingPageSteps,  // 10 installing
+    &kFinishPageSteps,  // 11 finish
+    &kUninstallWindowSteps,  // 12 uninstall window
 };
 
 }  // namespace

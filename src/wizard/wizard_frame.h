@@ -6,6 +6,15 @@
 constexpr int kControlBack = 1010;
 constexpr int kControlCancel = 1012;
 
+// Page indexes the frame treats specially (the installing page's is the
+// install worker's kInstallingPage).
+constexpr int kDestinationPage = 6;
+constexpr int kFinishPage = 11;
+// The exit page index after the finish page was closed; the end of the run
+// takes it for the finish page.
+constexpr int kFinishedExitPage = 12;
+
 // Creates the frame (modeless) over the background window or the desktop;
-// g_state.wizard_frame is null when that failed.
+// g_state.wizard_frame stays null when the script enables no page or the
+// creation failed.
 void create_wizard_frame();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # carrow-build end to end: the demo project's package passes the real stub's
-# checks under Wine (checksum, script walk), a changed byte is caught, the
+# checks under Wine (checksum, script walk: its wizard opens), a changed byte is caught, the
 # Windows build of the builder writes the very same bytes, and bad projects
 # fail with a compiler-style diagnostic and leave no output behind.
 source "$(dirname "$0")/lib.sh"
@@ -13,7 +13,9 @@ cp "$CARROW_CROSS/examples/demo/demo.exe" "$work/payload/"
 "$builder" -q build "$work/demo.toml" --stub "$stub" -o "$work/host.exe" || fail "the demo project did not build"
 "$builder" inspect --verify --json "$work/host.exe" > "$work/host.json" || fail "inspect --verify found faults"
 
-driver launch "$(winpath "$work/host.exe")" "" wait-exit 0 60 || fail "the stub did not accept the package"
+# Accepted: the wizard opens (and is left at once).
+driver launch "$(winpath "$work/host.exe")" "" wait-window "Carrowsetup Demo 1.2 Setup" "#32770" 60 \
+  click 1012 wait-message-box 30 press 6 wait-exit 0 30 || fail "the stub did not accept the package"
 
 cp "$work/host.exe" "$work/damaged.exe"
 printf '\x5a' | dd of="$work/damaged.exe" bs=1 seek=40000 conv=notrunc status=none

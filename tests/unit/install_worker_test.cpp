@@ -1,26 +1,17 @@
-// The install worker on its own thread, hosted by a stand-in for the wizard:
-// a frame that records what the worker posts to it and an installing page
-// with the three controls the worker drives. The test's thread keeps serving
-// the worker's sent messages while it waits, as the wizard's must.
-#include "engine/install_worker.h"
+// The install worker run to its end under the stand-in wizard.
+#include "install_worker_host.h"
 
-#include <commctrl.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "archive_test_package.h"
 #include "engine/registry.h"
 #include "engine/restart_replacement.h"
 #include "engine_test_support.h"
-#include "format/error_texts.h"
 #include "frame/heap.h"
 #include "frame/message_box.h"
-#include "frame/startup.h"
 #include "frame/variables.h"
-#include "package/languages.h"
-#include "package_writer.h"
 #include "stub_fixture.h"
 
 namespace {
@@ -28,191 +19,7 @@ namespace {
 using testpkg::Bytes;
 using testpkg::GroupPlan;
 
-constexpr uint8_t kInstallingPageGroup = 10;
-constexpr uint8_t kErrorGroup = 0x70;
-const struct {
-    int index;
-    const char* text;
-} kActionTexts[] = {
-    {5, "Creating Start menu shortcut..."},
-    {6, "Creating registry entries..."},
-    {7, "Modifying INI files..."},
-    {8, "Creating associations..."},
-    {13, "Finishing setup..."},
-};
-constexpr int kQuitAtCompleteFiles = -1;
-
-struct Posted {
-    UINT message;
-    WPARAM wparam;
-    bool operator==(const Posted& other) const { return message == other.message && wparam == other.wparam; }
-};
-
-// What the stand-in windows saw; they live on the test's thread.
-struct HostRecord {
-    static std::vector<Posted> posted;
-    static std::vector<WPARAM> positions;
-    static int quit_at_position_call;  // 1-based; kQuitAtCompleteFiles: at 100; 0: never
-    static DWORD worker_id;
-    static std::vector<std::string> actions;
-    static std::string pending_at_quit;  // the first temporary name when the quit was posted
-};
-std::vector<Posted> HostRecord::posted;
-std::vector<WPARAM> HostRecord::positions;
-int HostRecord::quit_at_position_call = 0;
-DWORD HostRecord::worker_id = 0;
-std::vector<std::string> HostRecord::actions;
-std::string HostRecord::pending_at_quit;
-
-LRESULT CALLBACK action_line_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_SETTEXT) HostRecord::actions.push_back(reinterpret_cast<const char*>(lparam));
-    return DefWindowProcA(window, message, wparam, lparam);
-}
-
-LRESULT CALLBACK frame_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_COMMAND || message == kMessageCloseWizard)
-        HostRecord::posted.push_back({message, wparam});
-    return DefWindowProcA(window, message, wparam, lparam);
-}
-
-// The frame's Cancel answered Yes: the quit is posted while the worker is
-// still inside the step that moved the bar.
-LRESULT CALLBACK progress_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message != PBM_SETPOS) return DefWindowProcA(window, message, wparam, lparam);
-    HostRecord::positions.push_back(wparam);
-    int call = int(HostRecord::positions.size());
-    bool quit = HostRecord::quit_at_position_call == call ||
-                (HostRecord::quit_at_position_call == kQuitAtCompleteFiles && wparam == 100);
-    if (!quit) return 0;
-    // The worker waits in this call, so its lists hold still.
-    const char* pending = strlist_get(g_state.pending_temp_names, 0);
-    HostRecord::pending_at_quit = pending ? pending : "";
-    PostThreadMessageA(HostRecord::worker_id, WM_QUIT, 0, 0);
-    return 0;
-}
-
-void register_class(const char* name, WNDPROC procedure) {
-    WNDCLASSA window_class = {};
-    window_class.lpfnWndProc = procedure;
-    window_class.lpszClassName = name;
-    window_class.hInstance = GetModuleHandleA(nullptr);
-    RegisterClassA(&window_class);
-}
-
-HWND make_child(const char* window_class, HWND parent, int id) {
-    return CreateWindowExA(0, window_class, "", WS_CHILD, 0, 0, 300, 20, parent, HMENU(INT_PTR(id)), nullptr,
-                           nullptr);
-}
-
-bool exists(const char* path) { return path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
-
-class InstallWorkerTest : public StartedStubTest {
-protected:
-    void SetUp() override {
-        StartedStubTest::SetUp();
-        ASSERT_TRUE(run_startup_stage(5));  // the temporary folder
-        g_state.setup_caption = heap_copy_text("Demo Setup");
-        g_state.product_name = heap_copy_text("CarrowWorkerProduct");
-        g_state.install_ok = true;
-        set_current_language(kDefaultLanguage);
-        for (const auto& text : kActionTexts)
-            store_text(kDefaultLanguage, kInstallingPageGroup, text.index, text.text);
-        store_text(kDefaultLanguage, kErrorGroup, format::kErrorCreateRegistryKey, "key '%s' %s");
-        base = std::string(g_state.temp_folder) + "\\carrow-worker-" + std::to_string(GetCurrentProcessId());
-        remove_folder_tree(base);
-        ASSERT_TRUE(CreateDirectoryA(base.c_str(), nullptr));
-        app = base + "\\App";
-        set_variable("%InstallPath%", app.c_str());
-        set_variable("%UninstallerFileName%", "uninstall.exe");
-        make_host_windows();
-        HostRecord::posted.clear();
-        HostRecord::positions.clear();
-        HostRecord::actions.clear();
-        HostRecord::quit_at_position_call = 0;
-    }
-    void TearDown() override {
-        DestroyWindow(frame);
-        if (g_state.package_file) CloseHandle(g_state.package_file);
-        g_state.package_file = nullptr;
-        remove_folder_tree(base);
-        StartedStubTest::TearDown();
-    }
-    void make_host_windows() {
-        register_class("CarrowTestFrame", frame_procedure);
-        register_class("CarrowTestProgress", progress_procedure);
-        register_class("CarrowTestActionLine", action_line_procedure);
-        frame = CreateWindowExA(0, "CarrowTestFrame", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                                nullptr);
-        page = make_child("STATIC", frame, 0);
-        make_child("CarrowTestActionLine", page, kControlActionLine);
-        make_child("STATIC", page, kControlCurrentItem);
-        make_child("CarrowTestProgress", page, kControlProgressBar);
-    }
-    void use_package(const std::vector<GroupPlan>& groups) {
-        testpkg::PackagePlan plan;
-        plan.stub = testpkg::stand_in_stub(ArchivePackage::kStubSize);
-        plan.entries = testpkg::entry_area(groups);
-        plan.script = testpkg::end_marker();
-        Bytes bytes = testpkg::build_package(plan);
-        g_state.archive = parse_archive_header(bytes.data() + ArchivePackage::kStubSize);
-        std::string path = base + "\\package.exe";
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-        CloseHandle(file);
-        g_state.package_file =
-            CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(g_state.package_file, INVALID_HANDLE_VALUE);
-    }
-    std::vector<GroupPlan> small_package() const {
-        return {
-            GroupPlan{"%InstallPath%",
-                      0,
-                      0,
-                      0,
-                      {testpkg::file_entry("a.txt", 0, bytes_of("alpha")), testpkg::folder_entry("Docs", 0),
-                       testpkg::file_entry("b.txt", 1, bytes_of("beta"), true)}}};
-    }
-    static Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-    // Runs the worker to its end and takes what it posted to the frame.
-    void run_worker() {
-        HANDLE thread = CreateThread(nullptr, 0, install_worker, page, 0, &HostRecord::worker_id);
-        ASSERT_NE(thread, nullptr);
-        for (;;) {
-            DWORD woken = MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT);
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-            if (woken == WAIT_OBJECT_0) break;
-        }
-        CloseHandle(thread);
-    }
-    bool install_done() const { return WaitForSingleObject(g_state.install_done, 0) == WAIT_OBJECT_0; }
-    std::vector<std::string> body_lines() const {
-        std::vector<std::string> lines = recorded_log_lines();
-        constexpr size_t kHeaderLines = 4;
-        return lines.size() < kHeaderLines
-                   ? lines
-                   : std::vector<std::string>(lines.begin() + kHeaderLines, lines.end());
-    }
-    std::vector<std::string> names_in(const std::string& folder) const {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return names;
-        do {
-            std::string name = found.cFileName;
-            if (name != "." && name != "..") names.push_back(name);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-        return names;
-    }
-
-    std::string base;
-    std::string app;
-    HWND frame = nullptr;
-    HWND page = nullptr;
-};
+class InstallWorkerTest : public WorkerHost {};
 
 // A value naming an earlier variable needs a second pass; one naming itself
 // grows on every pass, and the passes still end.
@@ -324,38 +131,6 @@ TEST_F(InstallWorkerTest, WritesEveryRegistryValueType) {
     EXPECT_EQ(HostRecord::posted, (std::vector<Posted>{{WM_COMMAND, kControlNext}}));
 }
 
-// The quit reaches the worker while it is busy: in the files, or just after
-// them, before the registry value. Either way the prefix is left as before.
-TEST_F(InstallWorkerTest, CancelRollsBackAndClosesTheWizard) {
-    const struct {
-        const char* when;
-        int quit_at_position_call;
-    } cases[] = {
-        {"during the files", 1},
-        {"after the files", kQuitAtCompleteFiles},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.when);
-        ScratchRegistryKey scratch("CarrowWorkerCancel");
-        use_package(small_package());
-        strlist_append(g_state.registry_entries, ("1," + scratch.path() + ",Value,1,x").c_str());
-        HostRecord::posted.clear();
-        HostRecord::positions.clear();
-        HostRecord::quit_at_position_call = c.quit_at_position_call;
-        run_worker();
-
-        EXPECT_EQ(names_in(base), std::vector<std::string>{"package.exe"});
-        EXPECT_EQ(read_registry_value(HKEY_CURRENT_USER, scratch.path().c_str(), "Value", nullptr), nullptr);
-        EXPECT_EQ(HostRecord::posted, (std::vector<Posted>{{kMessageCloseWizard, 0}}));
-        EXPECT_FALSE(install_done());
-        EXPECT_FALSE(exists(g_state.live_log_path));
-        CloseHandle(g_state.package_file);
-        g_state.package_file = nullptr;
-        strlist_clear(g_state.registry_entries);
-        strlist_clear(g_state.log_lines);
-    }
-}
-
 // Root number 9 names no predefined key, so the key cannot be opened: the
 // user's Yes goes on with the next item, No ends the installation uncommitted.
 TEST_F(InstallWorkerTest, KeyFailureAsksWhetherToGoOn) {
@@ -375,7 +150,6 @@ TEST_F(InstallWorkerTest, KeyFailureAsksWhetherToGoOn) {
         strlist_append(g_state.registry_entries, ("1," + scratch.path() + ",Next,1,x").c_str());
         MessageRecorder::shown.clear();
         MessageRecorder::answer = c.answer;
-        HostRecord::posted.clear();
         g_state.install_ok = true;
         run_worker();
 
@@ -388,11 +162,8 @@ TEST_F(InstallWorkerTest, KeyFailureAsksWhetherToGoOn) {
         heap_free(next);
         EXPECT_FALSE(g_state.install_ok);
         EXPECT_EQ(HostRecord::posted, std::vector<Posted>{c.posted});
-        CloseHandle(g_state.package_file);
-        g_state.package_file = nullptr;
+        reset_between_runs();
         strlist_clear(g_state.registry_entries);
-        strlist_clear(g_state.log_lines);
-        ResetEvent(g_state.install_done);
         remove_folder_tree(app);
     }
 }
@@ -432,7 +203,6 @@ TEST_F(InstallWorkerTest, FilesInUseDecideTheRestart) {
         use_package(small_package());
         MessageRecorder::answer = IDNO;  // not tried again: it goes under a temporary name
         ScheduledMove::moves.clear();
-        HostRecord::posted.clear();
         HostRecord::quit_at_position_call = c.quit_at_position_call;
         g_state.restart_now = c.restart_asked;
         g_state.restart_required = false;
@@ -459,13 +229,7 @@ TEST_F(InstallWorkerTest, FilesInUseDecideTheRestart) {
             EXPECT_FALSE(exists(HostRecord::pending_at_quit.c_str()));
             EXPECT_EQ(HostRecord::posted, (std::vector<Posted>{{kMessageCloseWizard, 0}}));
         }
-        CloseHandle(g_state.package_file);
-        g_state.package_file = nullptr;
-        strlist_clear(g_state.pending_temp_names);
-        strlist_clear(g_state.pending_targets);
-        strlist_clear(g_state.pending_shared_flags);
-        strlist_clear(g_state.log_lines);
-        ResetEvent(g_state.install_done);
+        reset_between_runs();
     }
     g_delayed_move = previous_move;
 }

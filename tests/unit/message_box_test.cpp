@@ -22,12 +22,14 @@ TEST_F(MessageBoxTest, FormatsWithTheArgumentsGiven) {
         {"%s, %s", "one", "two", nullptr, "one, two"},
         {"%s/%s/%s", "a", "b", "c", "a/b/c"},
         {"only %s", "a", "b", "c", "only a"},
+        {nullptr, nullptr, nullptr, nullptr, ""},  // a text the script lacks
+        {nullptr, "Demo", nullptr, nullptr, ""},
     };
     for (const FormatCase& c : cases) {
         MessageRecorder::shown.clear();
         show_message(nullptr, "caption", c.format, c.arg1, c.arg2, c.arg3, MB_OK);
         ASSERT_EQ(shown().size(), 1u);
-        EXPECT_EQ(shown()[0].text, c.expected) << c.format;
+        EXPECT_EQ(shown()[0].text, c.expected) << (c.format ? c.format : "(no text)");
     }
 }
 

@@ -141,6 +141,7 @@ check_window_steps() {
         expect-text 0 "Driver Target" expect-text $EDIT "initial text" expect-text $LABEL "Label" \
         print-text $EDIT \
         click $COPY expect-text $RESULT "copied initial text" \
+        type $EDIT "typed text" click $COPY expect-text $RESULT "copied typed text" \
         screenshot "$(windows_path "$shot")" \
         click $ASK wait-message-box 5 expect-message-box "Driver Target Question" "Continue?" question \
         press 6 wait-window '*' '*' 5 expect-text $RESULT "answer yes" \

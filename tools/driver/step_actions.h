@@ -13,10 +13,21 @@ void sleep_for(DriverSession& session, const StepArguments& arguments);
 
 // Ordinary windows and their controls.
 void wait_for_window(DriverSession& session, const StepArguments& arguments);
+// A window of another process, such as one the program started and handed
+// over to; that process's windows are the ones looked at from then on.
+void follow_window(DriverSession& session, const StepArguments& arguments);
 void expect_text(DriverSession& session, const StepArguments& arguments);
 void print_text(DriverSession& session, const StepArguments& arguments);
 void click_control(DriverSession& session, const StepArguments& arguments);
 void save_screenshot(DriverSession& session, const StepArguments& arguments);
+void press_alt_f4(DriverSession& session, const StepArguments& arguments);
+
+// Child dialogs inside the current window (wizard pages) and list choices.
+void select_page(DriverSession& session, const StepArguments& arguments);
+void select_frame(DriverSession& session, const StepArguments& arguments);
+void choose_item(DriverSession& session, const StepArguments& arguments);
+// Typing into an edit control, which tells its owner of the change.
+void type_text(DriverSession& session, const StepArguments& arguments);
 
 // Message boxes.
 void wait_for_message_box(DriverSession& session, const StepArguments& arguments);

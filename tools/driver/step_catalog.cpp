@@ -15,6 +15,7 @@ const std::vector<StepDefinition>& step_definitions() {
     static const std::vector<StepDefinition> definitions{
         {"launch", {{"exe-path", text}, {"argument-string", text}}, launch_program},
         {"wait-window", {{"title", text}, {"class", text}, {"seconds", seconds}}, wait_for_window},
+        {"follow-window", {{"title", text}, {"class", text}, {"seconds", seconds}}, follow_window},
         {"wait-message-box", {{"seconds", seconds}}, wait_for_message_box},
         {"expect-message-box", {{"caption", text}, {"text", text}, {"icon", icon_name}}, expect_message_box},
         {"print-message-box", {}, print_message_box},
@@ -23,6 +24,11 @@ const std::vector<StepDefinition>& step_definitions() {
         {"print-text", {{"control-id", integer}}, print_text},
         {"click", {{"control-id", integer}}, click_control},
         {"screenshot", {{"png-path", text}}, save_screenshot},
+        {"select-page", {}, select_page},
+        {"select-frame", {}, select_frame},
+        {"choose", {{"control-id", integer}, {"item-text", text}}, choose_item},
+        {"type", {{"control-id", integer}, {"text", text}}, type_text},
+        {"alt-f4", {}, press_alt_f4},
         {"wait-exit", {{"exit-code", integer}, {"seconds", seconds}}, wait_for_exit},
         {"sleep", {{"milliseconds", integer}}, sleep_for},
     };

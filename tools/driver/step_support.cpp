@@ -30,7 +30,9 @@ HWND wait_for_top_level_window(const DriverSession& session, const std::function
     for (;;) {
         // The exit code is taken before looking at the windows, so a program
         // that shows its window and then quits is not reported as gone.
-        const std::optional<DWORD> exit_code = session.target.exit_code();
+        // A followed process is not the launched one, whose end says nothing.
+        const std::optional<DWORD> exit_code =
+            session.followed_process ? std::nullopt : session.target.exit_code();
         for (HWND window : visible_top_level_windows(session.window_owner()))
             if (matches(window))
                 return window;

@@ -24,6 +24,7 @@ std::string exit_code_text(DWORD code) {
 void launch_program(DriverSession& session, const StepArguments& arguments) {
     session.target.launch(arguments[0], arguments[1]);
     session.current_window = nullptr;
+    session.followed_process.reset();
 }
 
 void wait_for_exit(DriverSession& session, const StepArguments& arguments) {

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "argument_values.h"
@@ -34,18 +35,33 @@ std::string read_control_text(HWND control, int control_id) {
     return normalise_line_ends(*text);
 }
 
-}  // namespace
-
-void wait_for_window(DriverSession& session, const StepArguments& arguments) {
-    const std::string& title = arguments[0];
-    const std::string& class_name = arguments[1];
-    const auto matches = [&](HWND window) {
+std::function<bool(HWND)> title_and_class_matcher(const StepArguments& arguments) {
+    return [title = arguments[0], class_name = arguments[1]](HWND window) {
         return matches_pattern(title, stored_window_title(window)) &&
                matches_pattern(class_name, window_class_name(window));
     };
-    const std::string wanted = "a window titled " + quoted(title) + " of class " + quoted(class_name);
-    session.current_window =
-        wait_for_top_level_window(session, matches, wanted, milliseconds_from_seconds(arguments[2]));
+}
+
+std::string wanted_window(const StepArguments& arguments) {
+    return "a window titled " + quoted(arguments[0]) + " of class " + quoted(arguments[1]);
+}
+
+}  // namespace
+
+void wait_for_window(DriverSession& session, const StepArguments& arguments) {
+    session.current_window = wait_for_top_level_window(session, title_and_class_matcher(arguments),
+                                                       wanted_window(arguments),
+                                                       milliseconds_from_seconds(arguments[2]));
+}
+
+void follow_window(DriverSession& session, const StepArguments& arguments) {
+    const DriverSession anywhere;  // nothing launched: every process's windows count
+    session.current_window = wait_for_top_level_window(anywhere, title_and_class_matcher(arguments),
+                                                       wanted_window(arguments) + " in any process",
+                                                       milliseconds_from_seconds(arguments[2]));
+    DWORD owner = 0;
+    GetWindowThreadProcessId(session.current_window, &owner);
+    session.followed_process = owner;
 }
 
 void expect_text(DriverSession& session, const StepArguments& arguments) {

@@ -1,0 +1,195 @@
+// Times, inside one Wine process, what bench/file_phase.sh compares:
+//   install PACKAGE FOLDER  the install worker on the package, as the
+//                           installing page runs it, into FOLDER
+//   copy SOURCE FOLDER      the same tree copied file by file with CopyFileA
+//   inflate PACKAGE         every compressed entry of the package decoded in
+//                           memory with the program's own decoder
+// Each prints one line: the mode, the seconds, and what it handled.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/install_worker.h"
+#include "frame/heap.h"
+#include "frame/installer_state.h"
+#include "frame/message_box.h"
+#include "frame/startup.h"
+#include "frame/variables.h"
+#include "package/archive_walk.h"
+#include "package/package_header.h"
+#include "package/stream_decoder.h"
+
+namespace {
+
+struct Stopwatch {
+    LARGE_INTEGER start;
+    Stopwatch() { QueryPerformanceCounter(&start); }
+    double seconds() const {
+        LARGE_INTEGER now, frequency;
+        QueryPerformanceCounter(&now);
+        QueryPerformanceFrequency(&frequency);
+        return double(now.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+    }
+};
+
+// A question means the run went wrong: say so and stop the installation.
+int refuse_every_question(HWND, const char* text, const char*, UINT style) {
+    std::fprintf(stderr, "message: %s\n", text ? text : "");
+    return (style & MB_TYPEMASK) == MB_OKCANCEL ? IDCANCEL : IDNO;
+}
+
+bool start_state() {
+    init_installer_state();
+    g_message_box_answerer = refuse_every_question;
+    return run_startup_stage(0) && run_startup_stage(5);
+}
+
+bool open_package(const char* path) {
+    g_state.package_file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    PackageHeader header;
+    if (g_state.package_file == INVALID_HANDLE_VALUE || !read_package_header(g_state.package_file, header)) {
+        return false;
+    }
+    uint8_t archive[format::kArchiveHeaderSize];
+    DWORD read = 0;
+    SetFilePointer(g_state.package_file, header.archive_offset(), nullptr, FILE_BEGIN);
+    if (!ReadFile(g_state.package_file, archive, sizeof archive, &read, nullptr) || read != sizeof archive) {
+        return false;
+    }
+    g_state.archive = parse_archive_header(archive);
+    return true;
+}
+
+LRESULT CALLBACK frame_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_COMMAND && LOWORD(wparam) == kControlNext) std::printf("committed ");
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// The installing page as the wizard shows it: visible, with a real bar.
+HWND make_installing_page() {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    WNDCLASSA frame_class = {};
+    frame_class.lpfnWndProc = frame_procedure;
+    frame_class.lpszClassName = "CarrowBenchFrame";
+    RegisterClassA(&frame_class);
+    HWND frame = CreateWindowExA(0, "CarrowBenchFrame", "bench", WS_POPUP | WS_VISIBLE, 0, 0, 500, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND page = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 500, 200, frame, nullptr, nullptr,
+                                nullptr);
+    const struct {
+        const char* window_class;
+        int id;
+        int top;
+    } controls_of_page[] = {{"STATIC", kControlActionLine, 10},
+                            {"STATIC", kControlCurrentItem, 40},
+                            {PROGRESS_CLASSA, kControlProgressBar, 70}};
+    for (const auto& control : controls_of_page) {
+        CreateWindowExA(0, control.window_class, "", WS_CHILD | WS_VISIBLE, 10, control.top, 480, 20, page,
+                        HMENU(INT_PTR(control.id)), nullptr, nullptr);
+    }
+    return page;
+}
+
+// The worker sends to the page's controls, so the wait serves messages.
+int time_install(const char* package, const char* folder) {
+    if (!start_state() || !open_package(package)) return 2;
+    set_variable("%InstallPath%", folder);
+    set_variable("%UninstallerFileName%", "uninstall.exe");
+    g_state.install_ok = true;
+    HWND page = make_installing_page();
+    Stopwatch watch;
+    HANDLE thread = CreateThread(nullptr, 0, install_worker, page, 0, nullptr);
+    for (;;) {
+        DWORD woken = MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        if (woken == WAIT_OBJECT_0) break;
+    }
+    std::printf("install %.4f s\n", watch.seconds());
+    return g_state.install_ok ? 0 : 1;
+}
+
+struct CopyCount {
+    long files;
+    bool failed;
+};
+
+void copy_tree(const std::string& source, const std::string& target, CopyCount& count) {
+    CreateDirectoryA(target.c_str(), nullptr);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((source + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!std::strcmp(found.cFileName, ".") || !std::strcmp(found.cFileName, "..")) continue;
+        std::string from = source + "\\" + found.cFileName;
+        std::string to = target + "\\" + found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            copy_tree(from, to, count);
+        } else if (CopyFileA(from.c_str(), to.c_str(), FALSE)) {
+            ++count.files;
+        } else {
+            count.failed = true;
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+int time_copy(const char* source, const char* folder) {
+    CopyCount count = {0, false};
+    Stopwatch watch;
+    copy_tree(source, folder, count);
+    std::printf("copy %.4f s, %ld files\n", watch.seconds(), count.files);
+    return count.failed ? 1 : 0;
+}
+
+struct InflateCount {
+    long entries;
+    double bytes;
+    bool failed;
+};
+
+bool inflate_entry(void* context, const FileGroup&, const ArchiveEntry& entry) {
+    InflateCount& count = *static_cast<InflateCount*>(context);
+    if (!entry.is_file() || !entry.is_compressed()) return true;
+    uint32_t size = entry.record.size;
+    uint8_t* block = static_cast<uint8_t*>(heap_alloc(size ? size : 1));
+    int decoded = block ? decode_stream(entry.stored_data, int32_t(entry.record.stored_size), block, size,
+                                        nullptr, 0)
+                        : -1;
+    if (decoded != int(size)) count.failed = true;
+    heap_free(block);
+    ++count.entries;
+    count.bytes += size;
+    return true;
+}
+
+int time_inflate(const char* package) {
+    if (!start_state() || !open_package(package)) return 2;
+    DWORD size = GetFileSize(g_state.package_file, nullptr);
+    HANDLE mapping = CreateFileMappingA(g_state.package_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const uint8_t* view = static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    EntryArea area;
+    if (!view || !open_entry_area(view, size, format::read_u16le(view + format::kArchiveOffsetField),
+                                  g_state.archive, area)) {
+        return 2;
+    }
+    InflateCount count = {0, 0, false};
+    Stopwatch watch;
+    WalkResult result = walk_entry_area(area, EntryVisitor{&count, nullptr, inflate_entry, nullptr});
+    std::printf("inflate %.4f s, %ld streams, %.0f bytes\n", watch.seconds(), count.entries, count.bytes);
+    return result == WalkResult::complete && !count.failed ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && !std::strcmp(argv[1], "install")) return time_install(argv[2], argv[3]);
+    if (argc == 4 && !std::strcmp(argv[1], "copy")) return time_copy(argv[2], argv[3]);
+    if (argc == 3 && !std::strcmp(argv[1], "inflate")) return time_inflate(argv[2]);
+    std::fprintf(stderr, "usage: install PACKAGE FOLDER | copy SOURCE FOLDER | inflate PACKAGE\n");
+    return 2;
+}

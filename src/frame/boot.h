@@ -1,0 +1,9 @@
+// The boot: the entry routine and the unpacking of the packed program. After
+// linking, the build deflates the program's code and constant data into a
+// section of their own; the entry routine inflates them into place before
+// anything else runs. The boot, the memory routines, the library search
+// restriction and zlib's inflate stay unpacked (cmake/stub_sections.ld).
+#pragma once
+
+// The program's life once it is in place (frame/entry.cpp).
+void run_process();

@@ -1,0 +1,66 @@
+#include "uninstall/leftover_view.h"
+
+#include "frame/installer_state.h"
+#include "frame/message_box.h"
+#include "package/languages.h"
+#include "uninstall/leftover_tree.h"
+#include "wizard/page_procedure.h"
+
+namespace {
+
+// Controls of the uninstall window.
+constexpr int kControlTitle = 1001;
+constexpr int kControlMessage = 1002;
+constexpr int kControlStatusLine = 1003;
+constexpr int kControlFileLine = 1004;
+constexpr int kControlLeftoverText = 1007;  // compact layout only
+constexpr int kControlSelectAll = 1010;
+constexpr int kControlDelete = 1011;        // stays disabled until something is ticked
+constexpr int kControlCancel = 1012;
+constexpr int kControlProgress = 1023;
+constexpr int kControlLeftoverTree = 1026;
+
+constexpr int kProductTitleText = 9;
+
+constexpr char kFinishLabel[] = "Finish";
+constexpr char kCompletedTitle[] = "Uninstall Completed";
+constexpr char kRemovedMessage[] = "%s have been succesfully removed from your computer.";
+constexpr char kLeftoverExplanation[] =
+    "Some folders contain files that was not created by this installation and can not be deleted "
+    "automatically. If you wish you can delete ones manually. To delete a file or a folder select a "
+    "check box near the one and then click 'Delete'.";
+
+struct ControlShown {
+    short id;
+    short show;  // SW_SHOW or SW_HIDE
+};
+
+// The first two give way to the leftover text in the compact layout only.
+constexpr int kCompactOnlyControls = 2;
+constexpr ControlShown kViewControls[] = {
+    {kControlMessage, SW_HIDE},     {kControlStatusLine, SW_HIDE}, {kControlFileLine, SW_HIDE},
+    {kControlProgress, SW_HIDE},    {kControlSelectAll, SW_SHOW},  {kControlDelete, SW_SHOW},
+    {kControlLeftoverTree, SW_SHOW},
+};
+
+}  // namespace
+
+void show_leftover_view(HWND window, const StrList& folders) {
+    bool compact = g_state.layout_offset != 0;
+    SetDlgItemTextA(window, kControlCancel, kFinishLabel);
+    SetDlgItemTextA(window, kControlTitle, kCompletedTitle);
+    SetDlgItemTextA(window, compact ? kControlLeftoverText : kControlStatusLine, kLeftoverExplanation);
+    if (!compact) {
+        char message[kMessageTextSize];
+        const char* product = get_page_text(kUninstallPage, kProductTitleText);
+        wsprintfA(message, kRemovedMessage, product ? product : "");
+        SetDlgItemTextA(window, kControlMessage, message);
+    }
+    for (int i = compact ? 0 : kCompactOnlyControls; i < int(sizeof kViewControls / sizeof *kViewControls); ++i) {
+        ShowWindow(GetDlgItem(window, kViewControls[i].id), kViewControls[i].show);
+    }
+    HWND tree = GetDlgItem(window, kControlLeftoverTree);
+    // Focus belongs to the window's own thread: the dialog moves it there.
+    SendMessageA(window, WM_NEXTDLGCTL, WPARAM(tree), TRUE);
+    show_leftover_folders(tree, folders);
+}

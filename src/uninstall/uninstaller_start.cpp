@@ -1,0 +1,154 @@
+#include "uninstall/uninstaller_start.h"
+
+#include <windows.h>
+
+#include "frame/heap.h"
+#include "frame/installer_state.h"
+#include "frame/message_box.h"
+#include "frame/path_utils.h"
+#include "frame/startup.h"
+#include "frame/text_utils.h"
+#include "package/languages.h"
+#include "uninstall/log_reader.h"
+#include "wizard/page_procedure.h"
+#include "wizard/uninstall_window.h"
+
+namespace {
+
+constexpr char kLogSuffix[] = ".log";
+constexpr int kLogSuffixLength = 4;
+constexpr char kCaptionTail[] = " Uninstall";
+constexpr char kConfirmRemoval[] = "Are you sure you want to completely remove %s?";
+constexpr char kCopyPrefix[] = "CRW";
+constexpr char kBatchName[] = "delself.bat";
+constexpr int kUninstallDialogId = 141;
+constexpr DWORD kCopyCreationFlags =
+    CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS;
+constexpr DWORD kBatchCreationFlags = DETACHED_PROCESS | NORMAL_PRIORITY_CLASS;
+
+char* default_log_path() {
+    char* name = base_name(g_state.program_path);
+    char* path = join_texts(g_state.program_folder, "\\", name, kLogSuffix);
+    heap_free(name);
+    return path;
+}
+
+// Neither process is waited for, so their handles go at once.
+void start_process(const char* program, char* command_line, DWORD creation_flags, const char* folder,
+                   DWORD startup_flags) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = startup_flags;  // the window, when shown at all, is hidden (SW_HIDE is 0)
+    PROCESS_INFORMATION process = {};
+    if (CreateProcessA(program, command_line, nullptr, nullptr, FALSE, creation_flags, nullptr, folder,
+                       &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
+// The copy gets the log path as its whole command line, unquoted, so that a
+// path with spaces reaches it in one piece.
+void hand_over_to_copy(const char* log_path) {
+    if (show_message(nullptr, g_state.setup_caption, kConfirmRemoval, g_state.product_title,
+                     MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return;
+    }
+    char copy_path[MAX_PATH];
+    if (!GetTempFileNameA(g_state.temp_folder, kCopyPrefix, 0, copy_path)) return;
+    CopyFileA(g_state.program_path, copy_path, FALSE);
+    char* command_line = join_texts(" ", log_path);
+    if (!command_line) return;
+    start_process(copy_path, command_line, kCopyCreationFlags, g_state.temp_folder, STARTF_FORCEOFFFEEDBACK);
+    heap_free(command_line);
+}
+
+void set_uninstall_text(int index, const char* text) {
+    store_text(g_state.current_language, kUninstallPage, index, text);
+}
+
+void show_removal() {
+    g_state.pages[kUninstallPage].dialog_id = kUninstallDialogId + g_state.layout_offset;
+    char* description =
+        join_texts("Please wait while the ", g_state.product_title, " is removed from your computer.");
+    set_uninstall_text(kUninstallCaptionText, g_state.setup_caption);
+    set_uninstall_text(kUninstallTitleText, "Application Removal");
+    set_uninstall_text(kUninstallDescriptionText, description);
+    set_uninstall_text(kUninstallProductText, g_state.product_title);
+    heap_free(description);
+    show_uninstall_window();
+}
+
+bool write_batch_file(const char* path, const char* text) {
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_FLAG_WRITE_THROUGH | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    WriteFile(file, text, DWORD(lstrlenA(text)), &written, nullptr);
+    CloseHandle(file);
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    return true;
+}
+
+// The batch path is quoted wherever it is used: a temporary folder under a
+// user name with a space would otherwise start or delete the wrong file.
+void start_self_removal() {
+    char* batch_path = join_texts(g_state.temp_folder, "\\", kBatchName);
+    char* text = self_removal_batch_text(g_state.program_path, batch_path);
+    char* command_line = join_texts("\"", batch_path, "\"");
+    if (text && command_line && write_batch_file(batch_path, text)) {
+        start_process(nullptr, command_line, kBatchCreationFlags, nullptr, STARTF_USESHOWWINDOW);
+    }
+    heap_free(command_line);
+    heap_free(text);
+    heap_free(batch_path);
+}
+
+}  // namespace
+
+char* install_log_path(const char* command_line, bool* is_copy) {
+    // The quoted program path ends at the second double quote.
+    const char* argument = command_line;
+    int quotes = 0;
+    for (const char* c = command_line; *c; ++c) {
+        if (*c == '"' && ++quotes == 2) {
+            argument = c + 1;
+            break;
+        }
+    }
+    while (*argument == ' ') ++argument;
+    int length = lstrlenA(argument);
+    while (length > 0 && argument[length - 1] == ' ') --length;
+    char* path = copy_text_part(argument, length);
+    *is_copy = path && length > kLogSuffixLength &&
+               lstrcmpiA(path + length - kLogSuffixLength, kLogSuffix) == 0;
+    if (*is_copy) return path;
+    heap_free(path);
+    return default_log_path();
+}
+
+char* self_removal_batch_text(const char* program_path, const char* batch_path) {
+    char* loop = join_texts("@echo off\r\n:try\r\ndel \"", program_path, "\"\r\nif exist \"", program_path,
+                            "\" goto try\r\ndel \"");
+    char* text = loop ? join_texts(loop, batch_path, "\"") : nullptr;
+    heap_free(loop);
+    return text;
+}
+
+void run_uninstaller_start() {
+    bool is_copy = false;
+    char* log_path = install_log_path(GetCommandLineA(), &is_copy);
+    if (read_install_log(log_path)) {
+        run_startup_stage(1);
+        // Every message of the uninstaller carries this caption.
+        heap_free(g_state.setup_caption);
+        g_state.setup_caption = join_texts(g_state.product_name, kCaptionTail);
+        if (is_copy) {
+            show_removal();
+            start_self_removal();
+        } else {
+            hand_over_to_copy(log_path);
+        }
+    }
+    heap_free(log_path);
+}

@@ -1,0 +1,122 @@
+// A full target drive: the write fails, the user is asked to free space, and
+// OK writes the file again from its first byte while Cancel ends the
+// installation rolled back. The drive is a small host file system mapped
+// into the prefix by tests/e2e/disk_full.sh, which names its letter in
+// CARROW_SMALL_DRIVE.
+#include <windows.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine_test_support.h"
+#include "format/error_texts.h"
+#include "frame/message_box.h"
+#include "install_worker_host.h"
+#include "package/languages.h"
+
+namespace {
+
+using testpkg::Bytes;
+
+constexpr uint8_t kErrorGroup = 0x70;
+constexpr UINT kDiskFullStyle = MB_OKCANCEL | MB_ICONHAND;
+constexpr DWORD kPayloadSize = 96 * 1024;
+// What the filler leaves free: less than the payload needs.
+constexpr ULONGLONG kLeftFree = 32 * 1024;
+constexpr char kFillerName[] = "filler.bin";
+
+struct DiskFullAnswer {
+    static int answer;
+    static std::string filler;
+    static std::vector<ShownMessage> shown;
+};
+int DiskFullAnswer::answer = IDOK;
+std::string DiskFullAnswer::filler;
+std::vector<ShownMessage> DiskFullAnswer::shown;
+
+// The user frees the space before pressing OK; Cancel leaves the disk full.
+int answer_disk_full(HWND owner, const char* text, const char* caption, UINT style) {
+    DiskFullAnswer::shown.push_back({owner, caption ? caption : "", text ? text : "", style});
+    if (DiskFullAnswer::answer == IDOK) DeleteFileA(DiskFullAnswer::filler.c_str());
+    return DiskFullAnswer::answer;
+}
+
+Bytes random_bytes(size_t size) {
+    std::mt19937 generator(7);
+    Bytes bytes(size);
+    for (uint8_t& b : bytes) b = uint8_t(generator());
+    return bytes;
+}
+
+bool write_filler(const std::string& path, ULONGLONG size) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::vector<char> zeros(size_t(size), 0);
+    DWORD written = 0;
+    bool complete = WriteFile(file, zeros.data(), DWORD(size), &written, nullptr) && written == size;
+    CloseHandle(file);
+    return complete;
+}
+
+class WorkerDiskFullTest : public WorkerHost {
+protected:
+    void SetUp() override {
+        WorkerHost::SetUp();
+        const char* drive = std::getenv("CARROW_SMALL_DRIVE");
+        if (!drive || !*drive) {
+            GTEST_SKIP() << "no small drive to fill: tests/e2e/disk_full.sh mounts one and names it in "
+                            "CARROW_SMALL_DRIVE (it needs the right to mount a file system)";
+        }
+        root = std::string(drive) + "\\";
+        remove_folder_tree(root + "CarrowApp");
+        DeleteFileA((root + kFillerName).c_str());
+        store_text(kDefaultLanguage, kErrorGroup, format::kErrorDiskFull, "disk full '%s'");
+        g_message_box_answerer = answer_disk_full;
+        DiskFullAnswer::shown.clear();
+        DiskFullAnswer::filler = root + kFillerName;
+    }
+
+    std::string root;
+};
+
+TEST_F(WorkerDiskFullTest, OkAfterFreeingSpaceWritesAgainAndCancelRollsBack) {
+    const Bytes payload = random_bytes(kPayloadSize);
+    const std::string target = root + "CarrowApp\\payload.bin";
+    const struct {
+        int answer;
+        bool written;
+        Posted posted;
+        std::vector<std::string> left_on_drive;
+    } cases[] = {
+        {IDOK, true, {WM_COMMAND, kControlNext}, {"CarrowApp"}},
+        {IDCANCEL, false, {kMessageCloseWizard, 0}, {kFillerName}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer == IDOK ? "OK" : "Cancel");
+        ULARGE_INTEGER free_bytes = {};
+        ASSERT_TRUE(GetDiskFreeSpaceExA(root.c_str(), &free_bytes, nullptr, nullptr));
+        ASSERT_GT(free_bytes.QuadPart, kLeftFree + kPayloadSize) << "the drive is too small to start";
+        ASSERT_TRUE(write_filler(DiskFullAnswer::filler, free_bytes.QuadPart - kLeftFree));
+        use_package({testpkg::GroupPlan{root + "CarrowApp", 0, 0, 0, {testpkg::file_entry("payload.bin", 0, payload)}}});
+        DiskFullAnswer::answer = c.answer;
+        DiskFullAnswer::shown.clear();
+        g_state.install_ok = true;
+        run_worker();
+
+        ASSERT_EQ(DiskFullAnswer::shown.size(), 1u);
+        EXPECT_EQ(DiskFullAnswer::shown[0].text, "disk full '" + target + "'");
+        EXPECT_EQ(DiskFullAnswer::shown[0].style, kDiskFullStyle);
+        EXPECT_EQ(DiskFullAnswer::shown[0].owner, page);
+        if (c.written) EXPECT_TRUE(read_file(target) == std::string(payload.begin(), payload.end()));
+        EXPECT_EQ(names_in(root), c.left_on_drive);
+        EXPECT_EQ(g_state.install_ok, c.written);
+        EXPECT_EQ(HostRecord::posted, std::vector<Posted>{c.posted});
+        remove_folder_tree(root + "CarrowApp");
+        DeleteFileA(DiskFullAnswer::filler.c_str());
+        reset_between_runs();
+    }
+}
+
+}  // namespace
