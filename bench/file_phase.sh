@@ -16,32 +16,23 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-5}
 if [ -z "${DISPLAY:-}" ]; then exec "$root/scripts/with-display.sh" "$0" "$build" "$runs"; fi
-cross="$build/cross"
+source "$root/bench/lib.sh"
 stub=${CARROW_BENCH_STUB:-$cross/src/carrowsetup.exe}
 work="$build/bench/file_phase"
-prefix="${CARROW_WINEPREFIX:-$build/wine/prefix}"
-test_user=carrowtest
 say() { echo "file phase bench: $*" >&2; }
 give_up() { say "$*; no figures"; exit 0; }
 
 make_payload() {
-  local payload="$work/payload" python_lib
-  python_lib=$(find /usr/lib -maxdepth 1 -name 'python3.[0-9]*' -type d | sort -V | tail -n 1)
-  mkdir -p "$payload/python" "$payload/doc" "$payload/large"
-  tar -C "$python_lib" --exclude='./test' --exclude='*/tests' --exclude='__pycache__' \
-    --exclude='./config-*' --exclude='./site-packages' --exclude='./dist-packages' -cf - . |
-    tar -C "$payload/python" -xf -
+  local payload="$work/payload"
+  mkdir -p "$payload/doc" "$payload/large"
+  copy_python_library "$payload/python"
   tar -C /usr/share/doc --exclude='./nodejs' -cf - . | tar -C "$payload/doc" -xf -
   # Large files: two libraries and one big text.
   for large in /usr/lib/i386-linux-gnu/wine/i386-windows/shell32.dll \
     /usr/lib/i386-linux-gnu/wine/i386-windows/msi.dll /usr/share/doc/nodejs/api/all.html; do
     [ -f "$large" ] && cp "$large" "$payload/large/"
   done
-  # Links and names that Windows cannot hold stay out.
-  find "$payload" -type l -delete
-  find "$payload" -name '*[:*?"<>|\\]*' -exec rm -rf {} + 2>/dev/null
-  find "$payload" -type f -empty -delete
-  return 0
+  make_windows_safe "$payload"
 }
 
 write_project() {  # NAME COMPRESS
@@ -55,21 +46,10 @@ compress = $2
 TOML
 }
 
-build_driver() {
-  i686-w64-mingw32-g++-posix -O2 -std=gnu++20 -DNO_GZIP -DZ_SOLO -I"$root/src" -I"$root/third_party/zlib" \
-    "$root/bench/file_phase_driver.cpp" -fno-lto -fno-use-linker-plugin -static -static-libgcc \
-    -static-libstdc++ "$cross/src/libcarrow_core.a" "$cross/src/libcarrow_zlib.a" \
-    -lole32 -luuid -lcomctl32 -lgdi32 -luser32 -ladvapi32 -o "$work/file_phase_driver.exe"
-}
-
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 # Targets inside the prefix, on its own drive C:.
 targets_host="$prefix/drive_c/users/$test_user/Temp/carrow-bench"
 targets_wine='C:\users\'"$test_user"'\Temp\carrow-bench'
 clear_targets() { rm -rf "$targets_host/install" "$targets_host/copy"; }
-driver() { "$build/wine-run" "$work/file_phase_driver.exe" "$@" 2>&1; }
-seconds_of() { sed -n "s/^\(committed \)\{0,1\}$1 \([0-9.]*\) s.*/\2/p" | tail -n 1; }
-median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -4,14 +4,24 @@
 //   copy SOURCE FOLDER      the same tree copied file by file with CopyFileA
 //   inflate PACKAGE         every compressed entry of the package decoded in
 //                           memory with the program's own decoder
+//   check PACKAGE           the start-up check of the package (checksum over
+//                           the file, then the script loaded), as at launch
+//   read FILE BYTES         the same file read once front to back, BYTES at
+//                           a time: the platform's limit for that check
+//   log COUNT               COUNT distinct file lines recorded in the install
+//                           log (its duplicate check included)
+//   remove LOG              the uninstall worker replaying an install log
+//                           without a window (so without its pauses)
 // Each prints one line: the mode, the seconds, and what it handled.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "engine/install_log.h"
 #include "engine/install_worker.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
@@ -21,6 +31,8 @@
 #include "package/archive_walk.h"
 #include "package/package_header.h"
 #include "package/stream_decoder.h"
+#include "uninstall/log_reader.h"
+#include "uninstall/uninstall_worker.h"
 
 namespace {
 
@@ -184,12 +196,66 @@ int time_inflate(const char* package) {
     return result == WalkResult::complete && !count.failed ? 0 : 1;
 }
 
+int time_check(const char* package) {
+    if (!start_state()) return 2;
+    Stopwatch watch;
+    g_state.package_file = CreateFileA(package, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    PackageHeader header;
+    if (g_state.package_file == INVALID_HANDLE_VALUE || !read_package_header(g_state.package_file, header) ||
+        !verify_package(g_state.package_file, header)) {
+        return 1;
+    }
+    load_setup_script(g_state.package_file, header);
+    std::printf("check %.4f s, script %lu bytes\n", watch.seconds(), (unsigned long)g_state.script_size);
+    return g_state.script ? 0 : 1;
+}
+
+int time_read(const char* path, const char* chunk_text) {
+    DWORD chunk = DWORD(std::atol(chunk_text));
+    char* buffer = static_cast<char*>(std::malloc(chunk ? chunk : 1));
+    Stopwatch watch;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE || !buffer) return 2;
+    double total = 0;
+    DWORD read = 0;
+    while (ReadFile(file, buffer, chunk, &read, nullptr) && read) total += read;
+    CloseHandle(file);
+    std::printf("read %.4f s, %.0f bytes\n", watch.seconds(), total);
+    return 0;
+}
+
+int time_log(const char* count_text) {
+    if (!start_state()) return 2;
+    long count = std::atol(count_text);
+    char line[MAX_PATH];
+    Stopwatch watch;
+    for (long i = 0; i < count; ++i) {
+        wsprintfA(line, "C:\\Program Files\\Bench\\folder%03ld\\file%05ld.txt", i / 100, i);
+        record_log_line(kLogFile, line, false, false);
+    }
+    std::printf("log %.4f s, %d lines\n", watch.seconds(), strlist_count(g_state.log_lines));
+    return strlist_count(g_state.log_lines) == int(count) ? 0 : 1;
+}
+
+int time_remove(const char* log) {
+    if (!start_state() || !read_install_log(log)) return 2;
+    Stopwatch watch;
+    DWORD result = uninstall_worker(nullptr);
+    std::printf("remove %.4f s\n", watch.seconds());
+    return result == kWorkerFinished ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && !std::strcmp(argv[1], "install")) return time_install(argv[2], argv[3]);
     if (argc == 4 && !std::strcmp(argv[1], "copy")) return time_copy(argv[2], argv[3]);
     if (argc == 3 && !std::strcmp(argv[1], "inflate")) return time_inflate(argv[2]);
-    std::fprintf(stderr, "usage: install PACKAGE FOLDER | copy SOURCE FOLDER | inflate PACKAGE\n");
+    if (argc == 3 && !std::strcmp(argv[1], "check")) return time_check(argv[2]);
+    if (argc == 4 && !std::strcmp(argv[1], "read")) return time_read(argv[2], argv[3]);
+    if (argc == 3 && !std::strcmp(argv[1], "log")) return time_log(argv[2]);
+    if (argc == 3 && !std::strcmp(argv[1], "remove")) return time_remove(argv[2]);
+    std::fprintf(stderr, "usage: install PACKAGE FOLDER | copy SOURCE FOLDER | inflate PACKAGE | check PACKAGE"
+                         " | read FILE BYTES | log COUNT | remove LOG\n");
     return 2;
 }

@@ -50,3 +50,15 @@ while read -r size kind name; do
     --include='*.c' --include='*.h' 2>/dev/null | grep -v ';[[:space:]]*$' | head -1 | cut -d: -f1)
   echo "$((16#$size)) ${file:-(not-found)}"
 done <"$work/functions" | awk -v r="$root/" '{ sub(r, "", $2); s[$2] += $1 } END { for (f in s) printf "  %6d %s\n", s[f], f }' | sort -rn
+# Against the goals: at most 48 KiB, and at most 55% of the peer's zlib stub
+# as Debian packages it; packed as the build ships it, and as linked.
+peer=/usr/share/nsis/Stubs/zlib-x86-ansi
+packed=$(stat -c %s "$cross/src/carrowsetup.exe" 2>/dev/null || echo 0)
+unpacked=$(stat -c %s "$work/stripped.exe")
+echo "== against the goals (bytes)"
+awk -v p="$packed" -v u="$unpacked" -v goal=49152 -v peer="$(stat -c %s "$peer" 2>/dev/null || echo 0)" 'BEGIN {
+  printf "  packed %d, unpacked %d: packing saves %d (packed/unpacked %.3f)\n", p, u, u - p, p / u
+  printf "  packed/goal of %d: %.3f (%+d bytes)\n", goal, p / goal, p - goal
+  if (peer) printf "  packed/peer stub of %d: %.3f (goal 0.55: %d bytes); unpacked/peer %.3f\n", peer, p / peer, peer * 0.55, u / peer
+  else print "  no peer stub at '"$peer"'"
+}'

@@ -1,14 +1,16 @@
 #include "entry_area.h"
 
-#include <atomic>
-#include <exception>
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <limits>
+#include <optional>
+#include <thread>
 
 #include "deflate_stream.h"
 #include "file_time.h"
-#include "parallel_for.h"
 #include "format/archive_format.h"
+#include "ordered_work.h"
 #include "pe_version.h"
 #include "source_walk.h"
 
@@ -16,21 +18,43 @@ namespace build {
 
 namespace {
 
-// Large files are compressed in pieces of this size, one per core; smaller
-// pieces would cost more in lost matches than they gain in speed.
+// Files are read and compressed in pieces of this size, one per thread;
+// smaller pieces would cost more in lost matches than they gain in speed.
 constexpr size_t kPieceSize = size_t(1) << 20;
+// Pieces read but not yet written: two a thread keep every thread busy
+// while the writer catches up; the cap bounds the memory (about 2 MiB a
+// piece, its data and its compressed form) on machines with many cores.
+constexpr size_t kPiecesInFlightPerThread = 2;
+constexpr size_t kMaxPiecesInFlight = 64;
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 struct Job {
     const FileGroup* group;
     const SourceEntry* entry;
 };
 
-struct PreparedFile {
+// What is known of a file before its content is read.
+struct FileFacts {
     format::FileRecord record{};
-    bool compressed = false;
-    Bytes stored;
-    std::exception_ptr error;
+    size_t piece_count = 0;
 };
+
+struct PieceSpan {
+    size_t file;
+    uint64_t offset;
+    size_t size;
+};
+
+struct Piece {
+    Bytes raw;  // the slice itself: kept for stored groups and for files of one piece
+    Bytes compressed;
+    std::optional<FileVersion> version;  // on a program's first piece
+    size_t size = 0;
+};
+
+BuildError unreadable(const Job& job) {
+    return BuildError(job.group->place, "cannot read the file '" + job.entry->path.string() + "'");
+}
 
 bool has_version_resource_name(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
@@ -38,134 +62,179 @@ bool has_version_resource_name(const std::filesystem::path& path) {
     return extension == ".exe" || extension == ".dll";
 }
 
-Bytes read_whole_file(const Job& job) {
-    std::ifstream in(job.entry->path, std::ios::binary);
-    Bytes bytes;
-    if (in) {
-        in.seekg(0, std::ios::end);
-        bytes.resize(size_t(in.tellg()));
-        in.seekg(0);
-        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    if (!in) throw BuildError(job.group->place, "cannot read the file '" + job.entry->path.string() + "'");
-    return bytes;
-}
-
-PreparedFile prepare_file(const Job& job) {
+FileFacts gather_facts(const Job& job) {
     std::error_code error;
     const auto status = std::filesystem::status(job.entry->path, error);
     const uint64_t size = error ? 0 : std::filesystem::file_size(job.entry->path, error);
     const std::optional<uint64_t> written = error ? std::nullopt : last_write_file_time(job.entry->path);
-    if (error || !written) throw BuildError(job.group->place, "cannot read the file '" + job.entry->path.string() + "'");
+    if (error || !written) throw unreadable(job);
     if (size > std::numeric_limits<uint32_t>::max()) {
         throw BuildError(job.group->place, "the file '" + job.entry->path.string() +
                                                "' is 4 GiB or larger, which a package cannot hold");
     }
-    PreparedFile file;
-    Bytes content = read_whole_file(job);
-    format::FileRecord& record = file.record;
+    FileFacts facts;
+    format::FileRecord& record = facts.record;
     record.attributes = (status.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none ? format::kNormalFileAttributes : format::kReadOnlyFileAttributes;
     // The access time changes with every read: storing the write time keeps
     // two builds of the same tree identical.
     record.last_write_time = *written;
     record.creation_time = record.last_write_time;
     record.last_access_time = record.last_write_time;
-    record.size = uint32_t(content.size());
-    if (has_version_resource_name(job.entry->path)) {
-        if (std::optional<FileVersion> version = read_file_version(content.data(), content.size())) {
-            record.version_high = version->high;
-            record.version_low = version->low;
-        }
-    }
+    record.size = uint32_t(size);
     record.stored_size = record.size;
-    file.stored = std::move(content);
-    return file;
+    facts.piece_count = size_t((size + kPieceSize - 1) / kPieceSize);
+    return facts;
 }
 
-// A slice of one file's content, compressed on its own core.
-struct Piece {
-    size_t file;
-    size_t offset;
-    size_t size;
-    Bytes compressed;
-    std::exception_ptr error;
+Bytes read_file_range(const Job& job, uint64_t offset, size_t size) {
+    std::ifstream in(job.entry->path, std::ios::binary);
+    Bytes bytes(size);
+    in.seekg(std::streamoff(offset));
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+    if (!in) throw unreadable(job);
+    return bytes;
+}
+
+// A piece's data, preceded in compressed groups by the window of the data
+// before it, which the piece's stream continues.
+Piece read_piece(const Job& job, const FileFacts& facts, const PieceSpan& span) {
+    const size_t window = job.group->compress ? size_t(std::min<uint64_t>(kDeflateWindow, span.offset)) : 0;
+    Bytes input = read_file_range(job, span.offset - window, window + span.size);
+    Piece piece;
+    piece.size = span.size;
+    if (span.offset == 0 && has_version_resource_name(job.entry->path)) {
+        const Bytes whole = facts.piece_count == 1 ? Bytes() : read_file_range(job, 0, facts.record.size);
+        const Bytes& content = facts.piece_count == 1 ? input : whole;
+        piece.version = read_file_version(content.data(), content.size());
+    }
+    if (job.group->compress) {
+        piece.compressed = compress_piece(input.data() + window, span.size, input.data(), window, span.offset == 0,
+                                          job.group->level);
+    }
+    if (!job.group->compress || facts.piece_count == 1) piece.raw = std::move(input);
+    return piece;
+}
+
+// Takes the pieces in order for the writer, and reports the progress now
+// and then.
+class PieceSource {
+public:
+    PieceSource(const std::vector<Job>& jobs, const std::vector<FileFacts>& facts, const std::vector<PieceSpan>& spans,
+                unsigned threads, const ProgressReport& progress)
+        : work_(spans.size(), threads,
+                std::min(kMaxPiecesInFlight, threads * kPiecesInFlightPerThread),
+                [&jobs, &facts, &spans](size_t p) {
+                    return read_piece(jobs[spans[p].file], facts[spans[p].file], spans[p]);
+                }),
+          progress_(progress) {
+        for (const PieceSpan& span : spans) bytes_total_ += span.size;
+    }
+
+    Piece take() {
+        Piece piece = work_.take();
+        bytes_done_ += piece.size;
+        const auto now = std::chrono::steady_clock::now();
+        if (progress_ && now - last_report_ >= kProgressInterval) {
+            last_report_ = now;
+            progress_(bytes_done_, bytes_total_);
+        }
+        return piece;
+    }
+
+private:
+    OrderedWork<Piece> work_;
+    const ProgressReport& progress_;
+    uint64_t bytes_done_ = 0, bytes_total_ = 0;
+    std::chrono::steady_clock::time_point last_report_{};
 };
 
-std::vector<Piece> cut_into_pieces(const std::vector<Job>& jobs, const std::vector<PreparedFile>& files) {
-    std::vector<Piece> pieces;
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!jobs[i].group->compress) continue;
-        const size_t size = files[i].stored.size();
-        for (size_t offset = 0; offset < size; offset += kPieceSize) {
-            pieces.push_back(Piece{i, offset, std::min(kPieceSize, size - offset), {}, {}});
-        }
+void append_entry_head(PackageSink& out, const SourceEntry& entry, uint8_t flags, const format::FileRecord* record) {
+    Bytes head;
+    append_text(head, entry.name);
+    append_u32(head, entry.depth);
+    append_u8(head, flags);
+    if (record) {
+        const uint8_t* fields = reinterpret_cast<const uint8_t*>(record);
+        head.insert(head.end(), fields, fields + sizeof *record);
     }
-    return pieces;
+    out.append(head);
 }
 
-// Each file's pieces end to end, kept only when smaller than the file.
-void keep_smaller_streams(std::vector<PreparedFile>& files, std::vector<Piece>& pieces) {
-    for (size_t p = 0; p < pieces.size();) {
-        PreparedFile& file = files[pieces[p].file];
-        Bytes stream;
-        for (const size_t owner = pieces[p].file; p < pieces.size() && pieces[p].file == owner; ++p) {
-            append_bytes(stream, pieces[p].compressed);
-            Bytes().swap(pieces[p].compressed);
-        }
-        if (stream.size() < file.stored.size()) {
-            file.compressed = true;
-            file.stored = std::move(stream);
-            file.record.stored_size = uint32_t(file.stored.size());
-        }
+void append_file_head(PackageSink& out, const SourceEntry& entry, format::FileRecord& record, bool compressed) {
+    append_entry_head(out, entry, uint8_t(format::kEntryIsFile | (compressed ? format::kEntryCompressed : 0)), &record);
+}
+
+// The file's content once more, slice by slice: its compressed stream came
+// out no smaller than the file.
+void append_file_content(PackageSink& out, const Job& job, uint32_t size) {
+    for (uint64_t offset = 0; offset < size; offset += kPieceSize) {
+        out.append(read_file_range(job, offset, size_t(std::min<uint64_t>(kPieceSize, size - offset))));
     }
 }
 
-std::vector<PreparedFile> prepare_files(const std::vector<Job>& jobs, const ProgressReport& progress) {
-    std::vector<PreparedFile> files(jobs.size());
-    parallel_for(jobs.size(), [&](size_t i) {
-        try {
-            files[i] = prepare_file(jobs[i]);
-        } catch (...) {
-            files[i].error = std::current_exception();
-        }
-    }, [] {});
-    for (PreparedFile& file : files) {
-        if (file.error) std::rethrow_exception(file.error);
+// A file is stored compressed only when its stream is smaller than the file.
+void write_file_entry(PackageSink& out, PieceSource& pieces, const Job& job, FileFacts& facts) {
+    format::FileRecord& record = facts.record;
+    const bool compress = job.group->compress;
+    Piece piece = facts.piece_count ? pieces.take() : Piece{};
+    if (piece.version) {
+        record.version_high = piece.version->high;
+        record.version_low = piece.version->low;
     }
-    std::vector<Piece> pieces = cut_into_pieces(jobs, files);
-    uint64_t bytes_total = 0;
-    for (const Piece& piece : pieces) bytes_total += piece.size;
-    std::atomic<uint64_t> bytes_done{0};
-    parallel_for(pieces.size(), [&](size_t p) {
-        Piece& piece = pieces[p];
-        const uint8_t* content = files[piece.file].stored.data();
-        const size_t window = std::min(kDeflateWindow, piece.offset);
-        try {
-            piece.compressed = compress_piece(content + piece.offset, piece.size, content + piece.offset - window,
-                                              window, piece.offset == 0, jobs[piece.file].group->level);
-        } catch (...) {
-            piece.error = std::current_exception();
-        }
-        bytes_done += piece.size;
-    }, [&] {
-        if (progress) progress(bytes_done, bytes_total);
-    });
-    for (const Piece& piece : pieces) {
-        if (piece.error) std::rethrow_exception(piece.error);
+    if (facts.piece_count <= 1) {
+        const bool compressed = compress && piece.compressed.size() < piece.raw.size();
+        const Bytes& stored = compressed ? piece.compressed : piece.raw;
+        record.stored_size = uint32_t(stored.size());
+        append_file_head(out, *job.entry, record, compressed);
+        out.append(stored);
+        return;
     }
-    keep_smaller_streams(files, pieces);
-    return files;
+    const uint64_t head = out.size();
+    append_file_head(out, *job.entry, record, compress);
+    const uint64_t data = out.size();
+    for (size_t p = 0;;) {
+        out.append(compress ? piece.compressed : piece.raw);
+        if (++p == facts.piece_count) break;
+        piece = pieces.take();
+    }
+    if (!compress) return;
+    const uint64_t stream_size = out.size() - data;
+    if (stream_size < record.size) {
+        record.stored_size = uint32_t(stream_size);
+        out.overwrite(data - sizeof record, reinterpret_cast<const uint8_t*>(&record), sizeof record);
+        return;
+    }
+    out.cut_back(head);
+    append_file_head(out, *job.entry, record, false);
+    append_file_content(out, job, record.size);
 }
 
-void append_entry_head(Bytes& out, const SourceEntry& entry, uint8_t flags) {
-    append_text(out, entry.name);
-    append_u32(out, entry.depth);
-    append_u8(out, flags);
+void append_group_header(PackageSink& out, const FileGroup& group) {
+    Bytes header;
+    append_u32(header, 0);  // group end, known once the group is written
+    append_u32(header, uint32_t(group.overwrite));
+    append_u32(header, uint32_t(group.comparison));
+    append_u32(header, group.shared ? 1 : 0);
+    append_u32(header, 0);
+    append_text(header, group.target_folder);
+    out.append(header);
+}
+
+std::vector<PieceSpan> cut_into_pieces(const std::vector<FileFacts>& facts) {
+    std::vector<PieceSpan> spans;
+    for (size_t i = 0; i < facts.size(); ++i) {
+        const uint32_t size = facts[i].record.size;
+        for (uint64_t offset = 0; offset < size; offset += kPieceSize) {
+            spans.push_back(PieceSpan{i, offset, size_t(std::min<uint64_t>(kPieceSize, size - offset))});
+        }
+    }
+    return spans;
 }
 
 }  // namespace
 
-EntryArea write_entry_area(const Project& project, uint32_t first_entry_offset, const ProgressReport& progress) {
+EntryArea write_entry_area(const Project& project, PackageSink& out, uint64_t archive_start,
+                           const ProgressReport& progress, unsigned threads) {
     std::vector<std::vector<SourceEntry>> walks;
     std::vector<Job> jobs;
     for (const FileGroup& group : project.file_groups) walks.push_back(walk_sources(group, project.code_page));
@@ -174,38 +243,33 @@ EntryArea write_entry_area(const Project& project, uint32_t first_entry_offset, 
             if (entry.is_file) jobs.push_back({&project.file_groups[g], &entry});
         }
     }
-    std::vector<PreparedFile> files = prepare_files(jobs, progress);
+    std::vector<FileFacts> facts;
+    for (const Job& job : jobs) facts.push_back(gather_facts(job));
+    const std::vector<PieceSpan> spans = cut_into_pieces(facts);
+    if (!threads) threads = std::max(1u, std::thread::hardware_concurrency());
+    PieceSource pieces(jobs, facts, spans, threads, progress);
+
     EntryArea area;
     uint64_t required = 0;
     size_t next_file = 0;
     for (size_t g = 0; g < walks.size(); ++g) {
         const FileGroup& group = project.file_groups[g];
-        const size_t header = area.bytes.size();
-        append_u32(area.bytes, 0);  // group end, known once the group is written
-        append_u32(area.bytes, uint32_t(group.overwrite));
-        append_u32(area.bytes, uint32_t(group.comparison));
-        append_u32(area.bytes, group.shared ? 1 : 0);
-        append_u32(area.bytes, 0);
-        append_text(area.bytes, group.target_folder);
+        const uint64_t header = out.size();
+        append_group_header(out, group);
         for (const SourceEntry& entry : walks[g]) {
             if (!entry.is_file) {
-                append_entry_head(area.bytes, entry, 0);
+                append_entry_head(out, entry, 0, nullptr);
                 continue;
             }
-            PreparedFile& file = files[next_file++];
-            append_entry_head(area.bytes, entry, uint8_t(format::kEntryIsFile | (file.compressed ? format::kEntryCompressed : 0)));
-            const uint8_t* record = reinterpret_cast<const uint8_t*>(&file.record);
-            area.bytes.insert(area.bytes.end(), record, record + sizeof file.record);
-            append_bytes(area.bytes, file.stored);
-            Bytes().swap(file.stored);
-            required += file.record.size;
+            write_file_entry(out, pieces, jobs[next_file], facts[next_file]);
+            required += facts[next_file++].record.size;
             ++area.file_count;
         }
-        const uint64_t end = uint64_t(first_entry_offset) + area.bytes.size();
+        const uint64_t end = out.size() - archive_start;
         if (end > std::numeric_limits<uint32_t>::max()) {
             throw BuildError(group.place, "the files do not fit a package: the archive would pass 4 GiB");
         }
-        format::write_u32le(area.bytes.data() + header + format::kGroupEndField, uint32_t(end));
+        out.overwrite_u32(header + format::kGroupEndField, uint32_t(end));
     }
     if (required > std::numeric_limits<uint32_t>::max()) {
         throw BuildError(SourcePlace{project.file.string()}, "the files need 4 GiB or more, which a package cannot state");

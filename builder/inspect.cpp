@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "code_page.h"
 #include "deflate_stream.h"
@@ -130,7 +131,8 @@ Inspection inspect_package(const Bytes& package, const InspectOptions& options) 
     std::memcpy(header.bytes, package.data(), sizeof header.bytes);
     size_t read = format::kChecksumStart;
     uint32_t computed = 0;
-    checksum_file_tail(uint32_t(package.size()), [&](uint8_t* chunk, uint32_t length) {
+    std::vector<uint8_t> buffer(kChecksumChunkSize);
+    checksum_file_tail(uint32_t(package.size()), buffer.data(), [&](uint8_t* chunk, uint32_t length) {
         std::memcpy(chunk, package.data() + read, length);
         read += length;
         return true;

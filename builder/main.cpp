@@ -1,6 +1,6 @@
 // carrow-build: turns a project file into a setup package, and takes
 // packages apart again.
-//   carrow-build build PROJECT [-o PACKAGE] [--stub STUB]
+//   carrow-build build PROJECT [-o PACKAGE] [--stub STUB] [-j THREADS]
 //   carrow-build inspect PACKAGE [--json] [--verify]
 #include <unistd.h>
 
@@ -31,6 +31,7 @@ constexpr int kExitUnsound = 3;  // inspect: the package has faults
 // Payloads below this compress too quickly for a progress line to help.
 constexpr uint64_t kProgressThreshold = uint64_t(16) << 20;
 constexpr double kMebibyte = 1024.0 * 1024.0;
+constexpr unsigned kMaxThreads = 1024;
 
 enum class Verbosity { quiet, normal, verbose };
 
@@ -38,6 +39,7 @@ struct Options {
     Verbosity verbosity = Verbosity::normal;
     fs::path project, output, stub = CARROW_DEFAULT_STUB, package;
     bool json = false, verify = false, stub_given = false;
+    unsigned threads = 0;  // 0: one a core
 };
 
 build::ProgressReport progress_line(const Options& options) {
@@ -66,7 +68,8 @@ int run_build(const Options& options, const char* program) {
     fs::path output = options.output;
     if (output.empty()) output = options.project.stem().string() + "-setup.exe";
     const build::ProgressReport progress = progress_line(options);
-    const build::BuildSummary summary = build::build_package(project, choose_stub(options, program), output, progress);
+    const build::BuildSummary summary =
+        build::build_package(project, choose_stub(options, program), output, progress, options.threads);
     if (progress) std::fprintf(stderr, "\r\033[K");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (options.verbosity != Verbosity::quiet) {
@@ -100,6 +103,8 @@ int main(int argc, char** argv) {
     build_command->add_option("project", options.project, "the project file (TOML)")->required();
     build_command->add_option("-o,--output", options.output, "the package to write (default: PROJECT-setup.exe)");
     CLI::Option* stub = build_command->add_option("--stub", options.stub, "the setup program the package starts with");
+    build_command->add_option("-j,--jobs", options.threads, "compress on this many threads (default: one a core)")
+        ->check(CLI::Range(1u, kMaxThreads));
     CLI::App* inspect_command = app.add_subcommand("inspect", "show what a package holds");
     inspect_command->add_option("package", options.package, "the package")->required();
     inspect_command->add_flag("--json", options.json, "print JSON");

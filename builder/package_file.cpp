@@ -1,8 +1,5 @@
 #include "package_file.h"
 
-#include <zlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 
@@ -29,28 +26,31 @@ void check_stub(const Bytes& stub, const std::filesystem::path& path) {
     }
 }
 
-Bytes assemble_package(const Bytes& stub, const EntryArea& area, const Bytes& script, int script_level) {
+EntryArea assemble_package(const Bytes& stub, const AreaWriter& write_area, const Bytes& script, int script_level,
+                           PackageSink& out) {
     const Bytes compressed = compress_sync_flushed(script, script_level);
-    Bytes package = stub;
-    package.reserve(stub.size() + format::kArchiveHeaderSize + area.bytes.size() + compressed.size() + 8);
-    const uint32_t archive_offset = uint32_t(package.size());
-    append_u32(package, format::kArchiveHeaderSize);
-    append_u32(package, format::kArchiveHeaderSize + uint32_t(area.bytes.size()));
-    append_u32(package, area.required_space);
-    append_bytes(package, area.bytes);
-    append_u32(package, uint32_t(script.size()));
-    append_bytes(package, compressed);
+    out.append(stub);
+    const uint32_t archive_offset = uint32_t(stub.size());
+    out.append_u32(format::kArchiveHeaderSize);
+    out.append_u32(0);  // the script offset and the required space, known once the area is written
+    out.append_u32(0);
+    const EntryArea area = write_area(out, archive_offset);
+    out.overwrite_u32(archive_offset + format::kScriptOffsetField, uint32_t(out.size() - archive_offset));
+    out.overwrite_u32(archive_offset + format::kRequiredSpaceField, area.required_space);
+    out.append_u32(uint32_t(script.size()));
+    out.append(compressed);
 
     // The stub reads at most the header's script size of compressed bytes:
     // a tiny script can compress to more than its own size.
     const uint32_t script_size = uint32_t(std::max(script.size(), compressed.size()));
-    format::write_u16le(&package[format::kArchiveOffsetField], uint16_t(archive_offset));
-    format::write_u32le(&package[format::kScriptSizeField], script_size);
-    std::fill_n(&package[format::kUnusedField], format::kChecksumField - format::kUnusedField, 0);
-    const uLong checksum = adler32_z(format::kAdler32Start, package.data() + format::kChecksumStart,
-                                     package.size() - format::kChecksumStart);
-    format::write_u32le(&package[format::kChecksumField], uint32_t(checksum));
-    return package;
+    uint8_t archive_offset_field[2];
+    format::write_u16le(archive_offset_field, uint16_t(archive_offset));
+    out.overwrite(format::kArchiveOffsetField, archive_offset_field, sizeof archive_offset_field);
+    uint8_t size_and_unused[format::kChecksumField - format::kScriptSizeField] = {};
+    format::write_u32le(size_and_unused, script_size);
+    out.overwrite(format::kScriptSizeField, size_and_unused, sizeof size_and_unused);
+    out.overwrite_u32(format::kChecksumField, out.checksum_from(format::kChecksumStart));
+    return area;
 }
 
 Bytes read_binary_file(const std::filesystem::path& path) {
@@ -59,36 +59,19 @@ Bytes read_binary_file(const std::filesystem::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void write_file_atomically(const std::filesystem::path& path, const Bytes& bytes) {
-    std::filesystem::path temporary = path;
-    temporary += ".part-" + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw BuildError(SourcePlace{path.string()}, "cannot write the package");
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw BuildError(SourcePlace{path.string()}, "cannot write the package");
-    }
-}
-
 BuildSummary build_package(const Project& project, const std::filesystem::path& stub_path,
-                           const std::filesystem::path& output, const ProgressReport& progress) {
+                           const std::filesystem::path& output, const ProgressReport& progress, unsigned threads) {
     const Bytes stub = read_binary_file(stub_path);
     check_stub(stub, stub_path);
     constexpr int kScriptLevel = 9;
-    const EntryArea area = write_entry_area(project, format::kArchiveHeaderSize, progress);
-    const Bytes package = assemble_package(stub, area, write_script(project), kScriptLevel);
-    write_file_atomically(output, package);
-    return BuildSummary{package.size(), area.file_count, area.required_space};
+    const Bytes script = write_script(project);
+    FileSink out(output);
+    const EntryArea area = assemble_package(stub, [&](PackageSink& sink, uint64_t archive_start) {
+        return write_entry_area(project, sink, archive_start, progress, threads);
+    }, script, kScriptLevel, out);
+    const size_t package_size = size_t(out.size());
+    out.commit();
+    return BuildSummary{package_size, area.file_count, area.required_space};
 }
 
 }  // namespace build

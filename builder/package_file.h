@@ -3,9 +3,11 @@
 // temporary file beside the output and renamed over it only when whole.
 #pragma once
 #include <filesystem>
+#include <functional>
 
 #include "byte_buffer.h"
 #include "entry_area.h"
+#include "package_sink.h"
 #include "project.h"
 
 namespace build {
@@ -16,18 +18,23 @@ struct BuildSummary {
     uint32_t required_space = 0;
 };
 
-// The package bytes around an entry area and a script.
-Bytes assemble_package(const Bytes& stub, const EntryArea& area, const Bytes& script, int script_level);
+// Appends the entry area at the sink's end; the archive starts at the given
+// offset of the sink.
+using AreaWriter = std::function<EntryArea(PackageSink& out, uint64_t archive_start)>;
+
+// The package around an entry area and a script, written to `out`.
+EntryArea assemble_package(const Bytes& stub, const AreaWriter& write_area, const Bytes& script, int script_level,
+                           PackageSink& out);
 
 // Stub checks that the format imposes: a DOS header to write into, and an
 // end before the 16-bit archive offset runs out.
 void check_stub(const Bytes& stub, const std::filesystem::path& path);
 
+// `threads` 0: one a core.
 BuildSummary build_package(const Project& project, const std::filesystem::path& stub_path,
-                           const std::filesystem::path& output, const ProgressReport& progress);
+                           const std::filesystem::path& output, const ProgressReport& progress,
+                           unsigned threads = 0);
 
 Bytes read_binary_file(const std::filesystem::path& path);
-// Writes through a temporary file and a rename: no half-written output.
-void write_file_atomically(const std::filesystem::path& path, const Bytes& bytes);
 
 }  // namespace build

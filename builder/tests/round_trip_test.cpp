@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "inspect.h"
 #include "package_file.h"
 #include "project_reader.h"
@@ -143,13 +145,13 @@ TEST(RoundTripTest, AFailedBuildLeavesNothingAtTheOutput) {
 }
 
 TEST(RoundTripTest, TheHeaderScriptSizeCoversATinyScriptsCompressedForm) {
-    build::EntryArea area;
     const build::Bytes script = {0xff, 0xff, 0xff, 0xff};  // just the end marker
-    const build::Bytes package = build::assemble_package(build::Bytes{'M', 'Z', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                                                           area, script, 9);
+    build::Bytes stub(format::kPackageHeaderSize, 0);
+    stub[0] = 'M';
+    stub[1] = 'Z';
+    build::MemorySink sink;
+    build::assemble_package(stub, [](build::PackageSink&, uint64_t) { return build::EntryArea{}; }, script, 9, sink);
+    const build::Bytes& package = sink.bytes();
     const uint32_t header_size = format::read_u32le(package.data() + format::kScriptSizeField);
     const size_t compressed = package.size() - format::kPackageHeaderSize - format::kArchiveHeaderSize -
                               format::kScriptPrefixSize;
@@ -175,6 +177,62 @@ TEST(RoundTripTest, AFileOf4GiBIsRefusedWithItsGroupsPlace) {
         EXPECT_NE(error.formatted().find("4 GiB or larger"), std::string::npos) << error.formatted();
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.exe"));
+}
+
+}  // namespace
+
+namespace {
+
+// Random bytes do not compress: such a file is stored raw although its group
+// asks for compression.
+std::string noise(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string out(size, '\0');
+    for (char& c : out) c = char(random());
+    return out;
+}
+
+std::string text(size_t size) {
+    std::string out;
+    for (unsigned line = 0; out.size() < size; ++line) out += "line " + std::to_string(line * 7919 % 1000) + " of the log\n";
+    out.resize(size);
+    return out;
+}
+
+TEST(RoundTripTest, TheThreadCountChangesNoByteOfFilesOfManyPieces) {
+    TestFolder folder;
+    constexpr size_t kMebibyte = size_t(1) << 20;
+    folder.write("big/log.txt", text(3 * kMebibyte + 123));      // compressed, in four pieces
+    folder.write("big/noise.bin", noise(2 * kMebibyte + 5, 1));  // no smaller compressed: stored raw
+    folder.write("big/small-noise.bin", noise(1000, 2));
+    folder.write("big/empty.txt", "");
+    folder.write("raw/log.txt", text(kMebibyte + 1));  // a stored group's file of two pieces
+    folder.write("stub.exe", "MZ" + std::string(1022, '\0'));
+    folder.write("demo.toml", "[product]\nname = \"Demo\"\n[[files]]\nsource = \"big\"\n"
+                              "[[files]]\nsource = \"raw\"\ncompress = false\n");
+    const build::Project project = build::read_project(folder.path() / "demo.toml");
+    std::vector<build::Bytes> packages;
+    for (unsigned threads : {1u, 3u, 16u}) {
+        const std::filesystem::path output = folder.path() / ("out-" + std::to_string(threads) + ".exe");
+        build::build_package(project, folder.path() / "stub.exe", output, nullptr, threads);
+        packages.push_back(build::read_binary_file(output));
+    }
+    EXPECT_EQ(packages[0], packages[1]);
+    EXPECT_EQ(packages[0], packages[2]);
+
+    const build::Inspection inspection = build::inspect_package(packages[0], build::InspectOptions{true});
+    EXPECT_TRUE(inspection.sound) << build::to_text(inspection.report);
+    std::vector<std::string> files;
+    for (const auto& [ignored, group] : field(inspection.report, "groups").items) {
+        for (const auto& [unused, entry] : field(group, "entries").items) {
+            if (field(entry, "kind").text != "file") continue;
+            EXPECT_TRUE(field(entry, "verified").boolean) << field(entry, "path").text;
+            files.push_back(field(entry, "path").text + (field(entry, "compressed").boolean ? " z" : " raw"));
+        }
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"empty.txt raw", "log.txt z", "noise.bin raw", "small-noise.bin raw",
+                                               "log.txt raw"}));
+    EXPECT_LT(packages[0].size(), 2 * kMebibyte + 1000 + kMebibyte + 1 + 3 * kMebibyte / 4);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ mapfile -t steps < <(
   printf '%s\n' select-page choose 1021 English select-frame
   for page in language welcome license readme folder shortcuts; do shot "$page"; printf '%s\n' click 1011; done
   shot ready
-  printf '%s\n' click 1011 sleep 5000 expect-text 1012 "&Finish"
+  printf '%s\n' click 1011 wait-text 1012 "&Finish" 300
   shot finish
   printf '%s\n' select-page click 1004 click 1005 select-frame click 1012 wait-exit 0 60
 )

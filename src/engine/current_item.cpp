@@ -30,9 +30,10 @@ void release_current_item_line(CurrentItemLine& item) {
 
 void show_current_item(const CurrentItemLine& item, const char* text) {
     if (!item.line) return;
+    // The page repaints when its own thread comes to it: waiting for that
+    // here would cost the worker a round trip to the main thread per file.
     SetWindowTextA(item.line, text);
     repaint_under(item.line, item.page);
-    UpdateWindow(item.page);
 }
 
 void show_current_path(const CurrentItemLine& item, const char* path) {

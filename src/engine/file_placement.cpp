@@ -216,9 +216,16 @@ Placement finish_temp_file(const FileJob& job) {
     return Placement::go_on;
 }
 
+// A shared file is counted for each product that uses it, and removed only
+// when its count falls to zero; the live log's line takes the count back in
+// a rollback.
+void count_shared_file(const char* path) {
+    record_log_line(kLogSharedFile, path, true, false);
+    change_shared_count(path, CountDirection::up);
+}
+
 // A new file goes to the live log at once, so that a rollback takes it away
-// again; a file that was there before stays, with its new content. A shared
-// file is counted, and removed only when its count falls to zero.
+// again; a file that was there before stays, with its new content.
 Placement finish_written_file(const FileJob& job) {
     const format::FileRecord& record = job.entry->record;
     FILETIME creation = as_file_time(record.creation_time);
@@ -229,8 +236,7 @@ Placement finish_written_file(const FileJob& job) {
     if (job.temp_name) return finish_temp_file(job);
     SetFileAttributesA(job.path, record.attributes);
     if (job.group->shared) {
-        record_log_line(kLogSharedFile, job.path, true, false);
-        change_shared_count(job.path, CountDirection::up);
+        count_shared_file(job.path);
     } else {
         record_log_line(kLogFile, job.path, !job.existed, false);
     }
@@ -283,6 +289,8 @@ Placement place_file_entry(const PlacementContext& context, const FileGroup& gro
     job.existed = look_up_existing(target_path, existing_write_time);
     if (job.existed && !replaces_existing_file(group.overwrite_mode, group.comparison_rule, entry.record,
                                                target_path, existing_write_time)) {
+        // The copy kept, as new as this one, serves this product too.
+        if (group.shared) count_shared_file(target_path);
         return Placement::go_on;
     }
     show_path(context, target_path);

@@ -87,8 +87,9 @@ bool create_level(const FolderRequest& request, const char* level, bool requeste
         return false;
     }
     // Removal takes away the requested folder too when it is empty, unless it
-    // is one of the system's special folders.
-    if (created || requested_folder) record_log_line(kLogFolder, level, true, requested_folder);
+    // is one of the system's special folders; a rollback takes away only the
+    // folders this installation made, so a folder that was there stays.
+    if (created || requested_folder) record_log_line(kLogFolder, level, created, requested_folder);
     return true;
 }
 

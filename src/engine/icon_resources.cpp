@@ -41,8 +41,17 @@ constexpr uint32_t kEntryByteCountField = 8;
 // The location follows the byte count: an image offset (u32) in a file, a
 // resource id (u16) in a group.
 
+// File offsets add up without wrapping: a sum past the largest offset stays
+// there, beyond every file, so the cursor at it fails.
+constexpr uint32_t kBeyondEveryFile = 0xffffffffu;
+
+uint32_t offset_sum(uint32_t a, uint32_t b) {
+    uint32_t sum = a + b;
+    return sum < a ? kBeyondEveryFile : sum;
+}
+
 // A cursor at the offset; one past the end has failed already.
-ByteCursor cursor_at(const uint8_t* file, size_t size, uint64_t offset) {
+ByteCursor cursor_at(const uint8_t* file, size_t size, uint32_t offset) {
     if (offset > size) return ByteCursor{file, size, size, true};
     return ByteCursor{file, size, size_t(offset), false};
 }
@@ -56,14 +65,14 @@ struct Section {
 struct PeImage {
     const uint8_t* file;
     size_t size;
-    uint64_t sections;  // file offset of the section table
+    uint32_t sections;  // file offset of the section table
     uint16_t section_count;
-    uint64_t resources;  // file offset of the resource tree's root
+    uint32_t resources;  // file offset of the resource tree's root
 };
 
 bool section_at(const PeImage& pe, uint16_t index, Section* section) {
-    uint64_t header = pe.sections + uint64_t(index) * kSectionHeaderSize;
-    ByteCursor cursor = cursor_at(pe.file, pe.size, header + kSectionAddressField);
+    uint32_t header = offset_sum(pe.sections, index * kSectionHeaderSize);
+    ByteCursor cursor = cursor_at(pe.file, pe.size, offset_sum(header, kSectionAddressField));
     section->address = cursor.read_u32();
     section->raw_size = cursor.read_u32();
     section->raw_offset = cursor.read_u32();
@@ -71,37 +80,37 @@ bool section_at(const PeImage& pe, uint16_t index, Section* section) {
 }
 
 // The file offset of an address with length bytes after it in one section.
-bool address_to_offset(const PeImage& pe, uint32_t address, uint32_t length, uint64_t* offset) {
+bool address_to_offset(const PeImage& pe, uint32_t address, uint32_t length, uint32_t* offset) {
     Section section;
     for (uint16_t i = 0; i < pe.section_count && section_at(pe, i, &section); ++i) {
         if (address < section.address) continue;
-        uint64_t into = address - section.address;
-        if (into + length > section.raw_size) continue;
-        *offset = section.raw_offset + into;
-        return *offset + length <= pe.size;
+        uint32_t into = address - section.address;
+        if (length > section.raw_size || into > section.raw_size - length) continue;
+        *offset = offset_sum(section.raw_offset, into);
+        return offset_sum(*offset, length) <= pe.size;
     }
     return false;
 }
 
 bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe) {
     ByteCursor cursor = cursor_at(file, size, kPeHeaderOffsetField);
-    uint64_t header = cursor.read_u32();
+    uint32_t header = cursor.read_u32();
     cursor = cursor_at(file, size, header);
     if (cursor.read_u32() != kPeSignature) return false;
-    uint64_t file_header = header + sizeof(kPeSignature);
-    cursor = cursor_at(file, size, file_header + kSectionCountField);
+    uint32_t file_header = offset_sum(header, sizeof(kPeSignature));
+    cursor = cursor_at(file, size, offset_sum(file_header, kSectionCountField));
     *pe = PeImage{file, size, 0, cursor.read_u16(), 0};
-    cursor = cursor_at(file, size, file_header + kOptionalHeaderSizeField);
+    cursor = cursor_at(file, size, offset_sum(file_header, kOptionalHeaderSizeField));
     uint16_t optional_size = cursor.read_u16();
-    uint64_t optional = file_header + kFileHeaderSize;
-    pe->sections = optional + optional_size;
+    uint32_t optional = offset_sum(file_header, kFileHeaderSize);
+    pe->sections = offset_sum(optional, optional_size);
     cursor = cursor_at(file, size, optional);
     if (cursor.failed || cursor.read_u16() != kPe32Magic) return false;
-    cursor = cursor_at(file, size, optional + kDirectoryCountField);
+    cursor = cursor_at(file, size, offset_sum(optional, kDirectoryCountField));
     if (cursor.read_u32() <= kResourceDirectory || cursor.failed) return false;
-    uint64_t directory = kDataDirectories + uint64_t(kResourceDirectory) * kDataDirectorySize;
+    uint32_t directory = kDataDirectories + kResourceDirectory * kDataDirectorySize;
     if (directory + kDataDirectorySize > optional_size) return false;
-    cursor = cursor_at(file, size, optional + directory);
+    cursor = cursor_at(file, size, offset_sum(optional, directory));
     uint32_t address = cursor.read_u32();
     return !cursor.failed && address_to_offset(*pe, address, kDirectoryHeaderSize, &pe->resources);
 }
@@ -109,7 +118,8 @@ bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe) {
 // The entry with the numeric id in the directory at the tree offset (any
 // id: the first entry); its target, a subdirectory or a data entry as wanted.
 bool find_tree_entry(const PeImage& pe, uint32_t directory, int id, bool subdirectory, uint32_t* target) {
-    ByteCursor cursor = cursor_at(pe.file, pe.size, pe.resources + directory + kNamedEntryCountField);
+    ByteCursor cursor =
+        cursor_at(pe.file, pe.size, offset_sum(offset_sum(pe.resources, directory), kNamedEntryCountField));
     uint32_t named = cursor.read_u16();
     uint32_t count = named + cursor.read_u16();
     for (uint32_t i = 0; i < count && !cursor.failed; ++i) {
@@ -133,12 +143,12 @@ bool find_resource(const PeImage& pe, uint16_t type, uint16_t id, FileSpan* data
         !find_tree_entry(pe, languages, kAnyLanguage, false, &entry)) {
         return false;
     }
-    ByteCursor cursor = cursor_at(pe.file, pe.size, pe.resources + entry);
+    ByteCursor cursor = cursor_at(pe.file, pe.size, offset_sum(pe.resources, entry));
     uint32_t address = cursor.read_u32();
     data->size = cursor.read_u32();
-    uint64_t offset = 0;
+    uint32_t offset = 0;
     if (cursor.failed || !address_to_offset(pe, address, data->size, &offset)) return false;
-    data->offset = uint32_t(offset);
+    data->offset = offset;
     return true;
 }
 
@@ -153,13 +163,13 @@ struct IconImage {
 // read leaves the span.
 bool icon_entry(const uint8_t* file, const FileSpan& span, uint32_t entry_size, uint32_t i, IconImage* image) {
     size_t end = size_t(span.offset) + span.size;
-    ByteCursor cursor = cursor_at(file, end, uint64_t(span.offset) + kIconCountField);
+    ByteCursor cursor = cursor_at(file, end, offset_sum(span.offset, kIconCountField));
     if (i >= cursor.read_u16() || cursor.failed) return false;
-    uint64_t entry = span.offset + kIconHeaderSize + uint64_t(i) * entry_size;
+    uint32_t entry = offset_sum(offset_sum(span.offset, kIconHeaderSize), i * entry_size);
     cursor = cursor_at(file, end, entry);
     image->width = cursor.read_u8();
     image->height = cursor.read_u8();
-    cursor = cursor_at(file, end, entry + kEntryByteCountField);
+    cursor = cursor_at(file, end, offset_sum(entry, kEntryByteCountField));
     image->byte_count = cursor.read_u32();
     image->location = entry_size == kFileEntrySize ? cursor.read_u32() : cursor.read_u16();
     return !cursor.failed;
@@ -196,7 +206,7 @@ int plan_icon_copies(const uint8_t* file, size_t size, IconCopy* copies, int cap
     int count = 0;
     IconImage image;
     for (uint32_t i = 0; count < capacity && icon_entry(file, icon_file, kFileEntrySize, i, &image); ++i) {
-        if (uint64_t(image.location) + image.byte_count > icon_file.size) continue;
+        if (offset_sum(image.location, image.byte_count) > icon_file.size) continue;
         if (!find_partner(pe, group, image, &partner)) continue;
         copies[count++] = IconCopy{partner.offset, icon_file.offset + image.location, image.byte_count};
     }

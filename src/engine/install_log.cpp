@@ -29,23 +29,52 @@ void write_to_live_log(const char* line) {
     WriteFile(g_state.live_log, line, DWORD(lstrlenA(line)), &written, nullptr);
 }
 
+constexpr int kLogIndexGrowthStep = 256;
+constexpr LPARAM kSortedSearch = 0x1;      // DPAS_SORTED: a halving search
+constexpr LPARAM kInsertAfterFound = 0x4;  // DPAS_INSERTAFTER: the place when not found
+constexpr LPARAM kInsertPosition = kSortedSearch | kInsertAfterFound;
+
+// Lines equal but for letter case have equal lengths, so the index orders by
+// length first and by the system's comparison without case within a length.
+// A line is then found by halving the index: compared with every recorded
+// line, 20,000 files of equal-length names took minutes.
+int CALLBACK compare_log_lines(void* a, void* b, LPARAM) {
+    const char* x = static_cast<const char*>(a);
+    const char* y = static_cast<const char*>(b);
+    int difference = lstrlenA(x) - lstrlenA(y);
+    return difference ? difference : lstrcmpiA(x, y);
+}
+
+int search_log_index(const char* line, LPARAM how) {
+    return g_list_functions.search(g_state.log_index, const_cast<char*>(line), 0, compare_log_lines, 0, how);
+}
+
+void index_line(const char* kept) {
+    if (!kept) return;
+    g_list_functions.insert(g_state.log_index, search_log_index(kept, kInsertPosition), const_cast<char*>(kept));
+}
+
+// The index holds what the lines hold; lines cleared behind its back are
+// indexed again from what is left.
+bool sync_log_index() {
+    if (!g_state.log_index) g_state.log_index = g_list_functions.create(kLogIndexGrowthStep);
+    if (!g_state.log_index) return false;
+    int count = strlist_count(g_state.log_lines);
+    if (array_count(g_state.log_index) == count) return true;
+    g_list_functions.remove_all(g_state.log_index);
+    for (int i = 0; i < count; ++i) index_line(strlist_get(g_state.log_lines, i));
+    return true;
+}
+
 // Lines are kept with their line feed, so the list is the file's content.
 void append_line(const char* line, bool live) {
-    strlist_append(g_state.log_lines, line);
+    bool indexed = sync_log_index();
+    const char* kept = strlist_get(g_state.log_lines, strlist_append(g_state.log_lines, line));
+    if (indexed) index_line(kept);
     if (live) write_to_live_log(line);
 }
 
-// Lines equal but for letter case have equal lengths. Comparing the lengths
-// first spares the system's slow comparison for nearly every pair: a log
-// holds a line a file, and that comparison took most of the file phase.
-bool is_recorded(const char* line) {
-    int length = lstrlenA(line);
-    for (int i = strlist_count(g_state.log_lines); --i >= 0;) {
-        const char* recorded = strlist_get(g_state.log_lines, i);
-        if (recorded && lstrlenA(recorded) == length && lstrcmpiA(recorded, line) == 0) return true;
-    }
-    return false;
-}
+bool is_recorded(const char* line) { return sync_log_index() && search_log_index(line, kSortedSearch) >= 0; }
 
 void record_whole_line(const char* line, bool live) {
     if (is_recorded(line)) return;

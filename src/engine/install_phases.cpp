@@ -144,9 +144,7 @@ void show_action(const WorkerRun& run, int page_text) {
 }
 
 bool split_item(WorkerRun& run, const char* item) {
-    char* expanded = expand_variables(item);
-    bool split = expanded && split_fields(run.fields, expanded, false);
-    heap_free(expanded);
+    bool split = split_expanded_fields(run.fields, item);
     if (!split) run.stop = true;
     return split;
 }

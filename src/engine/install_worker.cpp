@@ -151,10 +151,20 @@ void after_file_phase(WorkerRun& run) {
     show_current_item(run.current_item, "");
 }
 
+int comma_count(const char* text) {
+    int count = 0;
+    for (; text && *text; ++text) count += *text == ',';
+    return count;
+}
+
+// The removal splits an end entry's line at its commas; an entry whose
+// variables brought commas in (a folder the user typed) would be read back
+// cut, its program or library a cut path, so it is left out of the log.
 void record_list(const StrList& list, char kind) {
     for (int i = 0; i < strlist_count(list); ++i) {
-        char* item = expand_variables(strlist_get(list, i));
-        if (item) record_log_line(kind, item, true, false);
+        const char* entry = strlist_get(list, i);
+        char* item = expand_variables(entry);
+        if (item && comma_count(item) == comma_count(entry)) record_log_line(kind, item, true, false);
         heap_free(item);
     }
 }

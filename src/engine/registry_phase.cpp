@@ -18,7 +18,7 @@ enum RegistryField { kRootNumber, kKeyPath, kValueName, kValueType, kValueData }
 
 constexpr REGSAM kValueAccess = KEY_QUERY_VALUE | KEY_SET_VALUE;
 constexpr int kHexDigitBits = 4;
-constexpr int kNotHexDigit = -1;
+constexpr uint32_t kHexBase = 16;
 
 struct ValueData {
     DWORD type;
@@ -26,23 +26,16 @@ struct ValueData {
     DWORD size;
 };
 
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return kNotHexDigit;
-}
-
 // Two digits a byte, high first; a digit without a valid partner is the
 // high half of a last byte.
 DWORD decode_hex_bytes(const char* text, uint8_t* bytes) {
     DWORD size = 0;
-    for (const char* p = text; hex_digit_value(*p) != kNotHexDigit; ++p) {
-        uint8_t byte = uint8_t(hex_digit_value(*p) << kHexDigitBits);
-        int low = hex_digit_value(p[1]);
-        if (low != kNotHexDigit) byte = uint8_t(byte | low);
+    for (const char* p = text; digit_value(*p) < kHexBase; ++p) {
+        uint8_t byte = uint8_t(digit_value(*p) << kHexDigitBits);
+        uint32_t low = digit_value(p[1]);
+        if (low < kHexBase) byte = uint8_t(byte | low);
         bytes[size++] = byte;
-        if (low == kNotHexDigit) break;
+        if (low >= kHexBase) break;
         ++p;
     }
     return size;

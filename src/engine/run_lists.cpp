@@ -14,13 +14,9 @@ constexpr int kProgramField = 0, kFileField = 1, kFolderField = 2, kWaitField = 
 constexpr int kLibraryField = 0, kFunctionField = 1, kFirstArgumentField = 2,
               kSecondArgumentField = 3, kRegistrationOnceField = 4;
 
-// The expanded entry split into the fields; false when memory ran out.
+// The entry split into the fields, each expanded; false when memory ran out.
 bool split_entry(const StrList& list, int position, StrList& fields) {
-    char* entry = expand_variables(strlist_get(list, position));
-    if (!entry) return false;
-    bool split = split_fields(fields, entry, false);
-    heap_free(entry);
-    return split;
+    return split_expanded_fields(fields, strlist_get(list, position));
 }
 
 void run_launch(StrList& list, int& position, StrList& fields) {

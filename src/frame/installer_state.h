@@ -146,6 +146,8 @@ struct InstallerState {
     StrList restart_deletions;
     StrList leftover_folders;
     StrList log_lines;
+    // The same lines, borrowed, in the order of the duplicate check.
+    DpaHandle log_index;
 
     // Install log and uninstaller, written by the install worker. The live
     // log's path outlives the worker's finish step: the rollback reads it.

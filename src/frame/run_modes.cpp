@@ -49,7 +49,7 @@ void run_program() {
 
 void run_install_mode(const PackageHeader& header) {
     if (!verify_package(g_state.package_file, header)) return;
-    load_setup_script(g_state.package_file, header);
+    if (!load_setup_script(g_state.package_file, header)) return;
     interpret_setup_script(g_state.script, g_state.script_size);
     run_entry_lists(g_state.start_launches, g_state.start_registrations, g_state.fields);
     run_startup_stage(1);

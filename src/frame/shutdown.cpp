@@ -86,6 +86,8 @@ void close_file_and_lists() {
         &g_state.log_lines,          &g_state.folder_paths,
     };
     for (StrList* list : entry_lists) strlist_destroy(*list);
+    if (g_state.log_index) g_list_functions.destroy(g_state.log_index);
+    g_state.log_index = nullptr;
 }
 
 void release_libraries() {

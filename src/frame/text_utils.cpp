@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr uint32_t kNotADigit = 0xff;  // above every base, so it ends any number
+
 // The one-character text lives on the caller's stack, so threads never share it.
 char upper_case(char c) {
     char text[2] = {c, '\0'};
@@ -33,15 +35,6 @@ char* splice(const char* text, int at, int removed, const char* inserted) {
     CopyMemory(result, text, size_t(at));
     append_text(append_text(result + at, inserted), text + at + removed);
     return result;
-}
-
-constexpr uint32_t kNotADigit = 0xff;  // above every base, so it ends any number
-
-uint32_t digit_value(char c) {
-    if (c >= '0' && c <= '9') return uint32_t(c - '0');
-    if (c >= 'a' && c <= 'f') return uint32_t(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return uint32_t(c - 'A' + 10);
-    return kNotADigit;
 }
 
 uint32_t accumulate_digits(const char* digits, uint32_t base) {
@@ -194,6 +187,13 @@ bool contains_any(const char* text, const StrList& list) {
         if (find_text(text, strlist_get(list, i), kWholeText, Case::sensitive) >= 0) return true;
     }
     return false;
+}
+
+uint32_t digit_value(char c) {
+    if (c >= '0' && c <= '9') return uint32_t(c - '0');
+    if (c >= 'a' && c <= 'f') return uint32_t(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return uint32_t(c - 'A' + 10);
+    return kNotADigit;
 }
 
 int32_t parse_number(const char* text) {

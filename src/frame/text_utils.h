@@ -44,6 +44,9 @@ bool contains_any(const char* text, const StrList& list);
 // "0x" hexadecimal, a leading "0" octal, else an optional "-" and decimal;
 // stops at the first other character, wraps in 32 bits.
 int32_t parse_number(const char* text);
+// The value of a digit up to base 16, letters in either case; for any other
+// character a value above every base.
+uint32_t digit_value(char c);
 
 // Fills the list with exactly kFieldCount fields of the comma-separated text
 // (missing ones empty, the rest dropped). The quoted form takes field 0 from

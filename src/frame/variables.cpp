@@ -61,6 +61,20 @@ char* expand_variables(const char* text) {
     return replace_every_entry(text, count, variable_name, variable_value);
 }
 
+bool split_expanded_fields(StrList& fields, const char* text) {
+    if (!split_fields(fields, text, false)) return false;
+    for (int i = 0; i < kFieldCount; ++i) {
+        char* expanded = expand_variables(field_text(fields, i));
+        bool stored = expanded && strlist_set(fields, i, expanded);
+        heap_free(expanded);
+        if (!stored) {
+            strlist_clear(fields);
+            return false;
+        }
+    }
+    return true;
+}
+
 char* expand_folder_tokens(const char* text) {
     return replace_every_entry(text, kFolderTokenCount, folder_token, folder_path);
 }

@@ -2,6 +2,7 @@
 // their values, two paired string lists of the installer state. Names match
 // without regard to case; lookups find the first entry of a name.
 #pragma once
+#include "frame/strlist.h"
 
 // The variables the program itself reads or writes; all others come from the
 // setup script.
@@ -19,6 +20,10 @@ const char* get_variable(const char* name);
 // A new text in which each entry, in table order, replaced its name: a value
 // naming a later entry is expanded further, one naming an earlier entry is not.
 char* expand_variables(const char* text);
+// The comma-separated entry split into the list's fields first, then each
+// field expanded, so that a value holding a comma (a folder the user typed)
+// stays within its field. False, with no fields, when memory ran out.
+bool split_expanded_fields(StrList& fields, const char* text);
 // A new text in which every folder token ("<ProgramFiles>") is replaced by its
 // entry of the folder path list.
 char* expand_folder_tokens(const char* text);

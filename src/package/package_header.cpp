@@ -14,6 +14,15 @@ bool read_exactly(HANDLE file, void* buffer, DWORD size) {
 
 void seek(HANDLE file, DWORD offset) { SetFilePointer(file, LONG(offset), nullptr, FILE_BEGIN); }
 
+constexpr char kDamagedPackage[] = "The installer file is damaged!";
+
+// Whether the script block's length prefix lies inside the file; the archive
+// offset and its header are not all covered by the checksum.
+bool script_prefix_in_file(HANDLE file, uint32_t prefix_offset) {
+    DWORD size = GetFileSize(file, nullptr);
+    return prefix_offset < size && size - prefix_offset >= format::kScriptPrefixSize;
+}
+
 }  // namespace
 
 bool read_package_header(HANDLE file, PackageHeader& header) {
@@ -32,18 +41,21 @@ bool verify_package(HANDLE file, const PackageHeader& header) {
     uint32_t checksum = 0;
     seek(file, format::kChecksumStart);
     auto read_chunk = [file](uint8_t* chunk, uint32_t length) { return read_exactly(file, chunk, length); };
-    if (!checksum_file_tail(size, read_chunk, checksum)) {
+    uint8_t* chunk = static_cast<uint8_t*>(heap_alloc(kChecksumChunkSize));
+    bool summed = chunk && checksum_file_tail(size, chunk, read_chunk, checksum);
+    heap_free(chunk);
+    if (!summed) {
         show_startup_error("Error verifying the file CRC.");
         return false;
     }
     if (checksum != header.checksum()) {
-        show_startup_error("The installer file is damaged!");
+        show_startup_error(kDamagedPackage);
         return false;
     }
     return true;
 }
 
-void load_setup_script(HANDLE file, const PackageHeader& header) {
+bool load_setup_script(HANDLE file, const PackageHeader& header) {
     uint8_t archive[format::kArchiveHeaderSize] = {};
     uint8_t prefix[format::kScriptPrefixSize] = {};
     DWORD read = 0;
@@ -51,19 +63,26 @@ void load_setup_script(HANDLE file, const PackageHeader& header) {
     ReadFile(file, archive, sizeof(archive), &read, nullptr);
     g_state.archive = parse_archive_header(archive);
 
-    seek(file, script_block_offset(header, g_state.archive));
-    ReadFile(file, prefix, sizeof(prefix), &read, nullptr);
+    uint32_t prefix_offset = script_block_offset(header, g_state.archive);
+    bool loaded = script_prefix_in_file(file, prefix_offset);
+    seek(file, prefix_offset);
+    if (loaded) loaded = read_exactly(file, prefix, sizeof(prefix));
     uint32_t inflated_size = format::read_u32le(prefix);
 
     // The compressed script is the last thing in the file, so it usually
     // arrives shorter than the header's size; the zero rest is harmless.
     uint32_t compressed_size = header.script_size();
-    uint8_t* compressed = static_cast<uint8_t*>(heap_alloc(compressed_size));
-    g_state.script = static_cast<uint8_t*>(heap_alloc(inflated_size));
-    if (compressed && g_state.script) {
+    uint8_t* compressed = loaded ? static_cast<uint8_t*>(heap_alloc(compressed_size)) : nullptr;
+    g_state.script = compressed ? static_cast<uint8_t*>(heap_alloc(inflated_size)) : nullptr;
+    loaded = g_state.script != nullptr;
+    if (loaded) {
         ReadFile(file, compressed, compressed_size, &read, nullptr);
         g_state.script_size = inflated_size;
-        decode_stream(compressed, int32_t(compressed_size), g_state.script, inflated_size, nullptr, 0);
+        // A stream that yields nothing at all is not a script: every script
+        // holds at least its end marker.
+        loaded = decode_stream(compressed, int32_t(compressed_size), g_state.script, inflated_size, nullptr, 0) > 0;
     }
     heap_free(compressed);
+    if (!loaded) show_startup_error(kDamagedPackage);
+    return loaded;
 }

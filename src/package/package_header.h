@@ -14,5 +14,7 @@ bool read_package_header(HANDLE file, PackageHeader& header);
 bool verify_package(HANDLE file, const PackageHeader& header);
 
 // Reads the archive header and inflates the setup script into the installer
-// state (a block of exactly the script's length prefix).
-void load_setup_script(HANDLE file, const PackageHeader& header);
+// state (a block of exactly the script's length prefix). False, after the
+// damage message, when the script block lies outside the file, a block cannot
+// be had or the stream yields nothing.
+bool load_setup_script(HANDLE file, const PackageHeader& header);

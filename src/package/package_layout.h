@@ -16,15 +16,16 @@ struct PackageHeader {
     uint32_t checksum() const { return format::read_u32le(bytes + format::kChecksumField); }
 };
 
-// One buffer of this size is the whole memory the checksum needs.
-constexpr uint32_t kChecksumChunkSize = 512;
+// One buffer of this size, the caller's, is the whole memory the checksum
+// needs. Reads this large keep the one pass over a package close to a plain
+// read of the file: 512-byte reads took eighteen times as long under Wine.
+constexpr uint32_t kChecksumChunkSize = 64 * 1024;
 
 // Adler-32 of bytes 40 to the end of a file of the size, read front to back
-// by read_chunk(buffer, length), which is false when a read fails or comes
-// short. The reader starts at byte 40.
+// into the chunk by read_chunk(chunk, length), which is false when a read
+// fails or comes short. The reader starts at byte 40.
 template <class ReadChunk>
-bool checksum_file_tail(uint32_t file_size, ReadChunk read_chunk, uint32_t& checksum) {
-    uint8_t chunk[kChecksumChunkSize];
+bool checksum_file_tail(uint32_t file_size, uint8_t* chunk, ReadChunk read_chunk, uint32_t& checksum) {
     uint32_t remaining = file_size > format::kChecksumStart ? file_size - format::kChecksumStart : 0;
     checksum = format::kAdler32Start;
     while (remaining > 0) {

@@ -13,10 +13,7 @@ namespace {
 constexpr char kEmptyFaceName[] = "Tahoma";
 constexpr char kSetupCaptionTail[] = " Setup";  // the caption is "%s Setup" with the title
 
-const char* field(int index) {
-    const char* text = strlist_get(g_state.fields, index);
-    return text ? text : "";
-}
+const char* field(int index) { return field_text(g_state.fields, index); }
 
 // Splits an item into the main thread's field list.
 void split_item(format::TextSpan item) {

@@ -67,17 +67,22 @@ HTREEITEM related_item(HWND tree, HTREEITEM item, WPARAM relation) {
 // Of no item: the first top-level item.
 HTREEITEM first_child(HWND tree, HTREEITEM item) { return related_item(tree, item, TVGN_CHILD); }
 
-// The item's kind; its text goes to the buffer of MAX_PATH characters.
+// The item's kind; its text goes to the buffer of kItemTextRoom characters.
+// The tree cuts a text to the buffer, and a top-level item's text is a whole
+// path: one that fills the buffer may have been cut, and a cut path names
+// some other folder, so the item counts as a placeholder and is left alone.
+constexpr int kItemTextRoom = MAX_PATH + 1;
+
 LPARAM read_item(HWND tree, HTREEITEM item, char* text) {
     TVITEMA data;
     data.mask = TVIF_TEXT | TVIF_PARAM;
     data.hItem = item;
     data.pszText = text;
-    data.cchTextMax = MAX_PATH;
+    data.cchTextMax = kItemTextRoom;
     data.lParam = kPlaceholderItem;
     *text = '\0';
     SendMessageA(tree, TVM_GETITEMA, 0, LPARAM(&data));
-    return data.lParam;
+    return lstrlenA(text) < kItemTextRoom - 1 ? data.lParam : kPlaceholderItem;
 }
 
 bool is_checked(HWND tree, HTREEITEM item) {
@@ -236,7 +241,7 @@ void show_leftover_folders(HWND tree, const StrList& folders) {
 
 void expand_leftover_item(HWND tree, HTREEITEM item) {
     set_redraw(tree, false);
-    char text[MAX_PATH];
+    char text[kItemTextRoom];
     HTREEITEM child = first_child(tree, item);
     if (!child || read_item(tree, child, text) == kPlaceholderItem) list_folder(tree, item);
     set_redraw(tree, true);

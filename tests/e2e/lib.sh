@@ -29,3 +29,10 @@ screenshot_dir() {
 }
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The uninstaller command of product $1's uninstall registration (empty
+# without one).
+registered_uninstaller() {
+  run_wine reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1" /v UninstallString \
+    /reg:32 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p'
+}

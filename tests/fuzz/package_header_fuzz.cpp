@@ -1,5 +1,5 @@
 // The package check and the script loading over any file: header fields,
-// the checksum in 512-byte reads, the archive header, the script block and
+// the checksum in chunked reads, the archive header, the script block and
 // the decoder's slice loop, in the order the stub runs them.
 #include <cstdint>
 #include <vector>
@@ -16,7 +16,8 @@ void check_checksum(fuzz::PackageFile& file) {
         FUZZ_CHECK(length > 0 && length <= kChecksumChunkSize);
         return file.read(chunk, length) == length;
     };
-    FUZZ_CHECK(checksum_file_tail(uint32_t(file.size), read_chunk, checksum));
+    std::vector<uint8_t> chunk(kChecksumChunkSize);
+    FUZZ_CHECK(checksum_file_tail(uint32_t(file.size), chunk.data(), read_chunk, checksum));
     FUZZ_CHECK(file.position == file.size);
     // The chunked sum is the sum of the whole tail.
     const size_t tail = file.size - format::kChecksumStart;

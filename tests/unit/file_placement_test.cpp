@@ -271,16 +271,41 @@ TEST_F(FilePlacementTest, LiveLogGetsTheLinesOfNewAndSharedFiles) {
     EXPECT_EQ(change_shared_count(shared.c_str(), CountDirection::down), 0u);
 }
 
+// A shared library that another product put there, as new as this one, is
+// kept, and this product is counted as one more user of it.
+TEST_F(FilePlacementTest, KeptSharedFileIsStillCountedAndLogged) {
+    std::string shared = under("shared.dll");
+    write_whole_file(shared, "theirs");
+    set_last_write_time(shared, kExistingTime);
+    change_shared_count(shared.c_str(), CountDirection::up);
+    EXPECT_EQ(place({GroupPlan{base, 1, 0, 1, {dated_file("shared.dll", "ours", kExistingTime)}}}),
+              WalkResult::complete);
+    EXPECT_EQ(read_file(shared), "theirs");
+    EXPECT_EQ(recorded_log_lines(), std::vector<std::string>{"g," + shared});
+    EXPECT_EQ(change_shared_count(shared.c_str(), CountDirection::down), 1u);
+    EXPECT_EQ(change_shared_count(shared.c_str(), CountDirection::down), 0u);
+}
+
+// A folder that was there is logged for the removal, but only the folders
+// the installation made reach the live log: a rollback leaves the other.
 TEST_F(FilePlacementTest, FoldersArePlacedAndLoggedAlsoWhenTheyExist) {
+    TempFile live("live.log");
+    g_state.live_log = CreateFileA(live.path().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0,
+                                   nullptr);
+    ASSERT_NE(g_state.live_log, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(CreateDirectoryA(under("there").c_str(), nullptr));
     EXPECT_EQ(place({GroupPlan{base, 0, 0, 0,
                                {testpkg::folder_entry("there", 0), testpkg::folder_entry("new", 0),
                                 testpkg::folder_entry("inner", 1), testpkg::file_entry("f", 2, bytes_of("f"))}}}),
               WalkResult::complete);
+    CloseHandle(g_state.live_log);
+    g_state.live_log = INVALID_HANDLE_VALUE;
     EXPECT_EQ(read_file(under("new\\inner\\f")), "f");
     EXPECT_EQ(recorded_log_lines(), (std::vector<std::string>{"a," + under("there"), "a," + under("new"),
                                                                "a," + under("new\\inner"),
                                                                "b," + under("new\\inner\\f")}));
+    EXPECT_EQ(read_file(live.path()),
+              "a," + under("new") + "\na," + under("new\\inner") + "\nb," + under("new\\inner\\f") + "\n");
 }
 
 // The build's read-only folder refuses new folders and files as a folder

@@ -117,6 +117,23 @@ TEST_F(InstallLogTest, RecordsEachLineOnceAndNoSpecialFolder) {
     }
 }
 
+// Many lines of one length, recorded out of order, then each again in the
+// other letter case: the lookup must find every one, first and last too.
+TEST_F(InstallLogTest, FindsEachOfManyEqualLengthLinesAgain) {
+    constexpr int kLines = 300;
+    auto path = [](int i, const char* folder) { return std::string(folder) + "\\f" + std::to_string(100 + i); };
+    start_install_log();
+    std::vector<std::string> expected;
+    for (int i = 0; i < kLines; ++i) {
+        int shuffled = (i * 7) % kLines;
+        record_log_line(kLogFile, path(shuffled, "C:\\Many").c_str(), false, false);
+        expected.push_back("b," + path(shuffled, "C:\\Many") + "\n");
+    }
+    for (int i = kLines; --i >= 0;) record_log_line(kLogFile, path(i, "c:\\MANY").c_str(), false, false);
+    EXPECT_EQ(body(), expected);
+    finish_install_log(false);
+}
+
 TEST_F(InstallLogTest, FilePlacedOverAnExistingOneStaysOutOfTheLiveLog) {
     start_install_log();
     std::string live_log = g_state.live_log_path;

@@ -99,7 +99,8 @@ TEST_F(WorkerDiskFullTest, OkAfterFreeingSpaceWritesAgainAndCancelRollsBack) {
         ASSERT_TRUE(GetDiskFreeSpaceExA(root.c_str(), &free_bytes, nullptr, nullptr));
         ASSERT_GT(free_bytes.QuadPart, kLeftFree + kPayloadSize) << "the drive is too small to start";
         ASSERT_TRUE(write_filler(DiskFullAnswer::filler, free_bytes.QuadPart - kLeftFree));
-        use_package({testpkg::GroupPlan{root + "CarrowApp", 0, 0, 0, {testpkg::file_entry("payload.bin", 0, payload)}}});
+        use_package(
+            {testpkg::GroupPlan{root + "CarrowApp", 0, 0, 0, {testpkg::file_entry("payload.bin", 0, payload)}}});
         DiskFullAnswer::answer = c.answer;
         DiskFullAnswer::shown.clear();
         g_state.install_ok = true;

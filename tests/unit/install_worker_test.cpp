@@ -75,6 +75,25 @@ TEST_F(InstallWorkerTest, InstallsASmallPackageAndReportsTheCommit) {
     EXPECT_TRUE(shown().empty());
 }
 
+// A variable's commas stay within the field it fills: the INI file keeps
+// its whole name. A removal entry that they would cut when the log is read
+// back is left out of the log rather than run on a cut path.
+TEST_F(InstallWorkerTest, CommasFromVariablesNeverCutAnEntry) {
+    add_variable("%Odd%", "odd, name");
+    use_package(small_package());
+    strlist_append(g_state.ini_entries, "%InstallPath%\\%Odd%.ini,Main,Key,Value");
+    strlist_append(g_state.end_launches, "%InstallPath%\\%Odd%.exe");
+    strlist_append(g_state.end_launches, "%InstallPath%\\a.txt");
+    run_worker();
+
+    char value[16] = {};
+    GetPrivateProfileStringA("Main", "Key", "", value, sizeof value, (app + "\\odd, name.ini").c_str());
+    EXPECT_STREQ(value, "Value");
+    const std::vector<std::string> lines = body_lines();
+    const std::vector<std::string> tail(lines.end() - 2, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"b," + app + "\\odd, name.ini", "d," + app + "\\a.txt"}));
+}
+
 // Each item's data as the value holds it afterwards; a type outside the
 // table writes nothing and records nothing.
 TEST_F(InstallWorkerTest, WritesEveryRegistryValueType) {

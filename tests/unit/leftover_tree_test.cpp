@@ -272,6 +272,22 @@ TEST_F(LeftoverTreeTest, SelectAllThenDeleteEmptiesDiskAndTree) {
     EXPECT_TRUE(shown().empty()) << "inside a ticked folder nothing is asked";
 }
 
+// The tree hands out item texts cut to its reading buffer. A leftover
+// folder whose whole path does not fit is left alone; its path cut short
+// names another folder, which must never be deleted in its place.
+TEST_F(LeftoverTreeTest, AFolderPathTooLongToReadBackIsNeverDeletedCut) {
+    const std::string cut(MAX_PATH - 1 - root.size() - 1, 'p');
+    make_folder(cut);
+    make_file(cut + "\\keep.txt");
+    make_folder(cut + "q");
+    ASSERT_EQ(path(cut + "q").size(), size_t(MAX_PATH));
+    ASSERT_TRUE(exists(path(cut + "q"))) << "the platform takes paths of MAX_PATH characters";
+    show({cut + "q"});
+    select_all_leftovers(tree, delete_button);
+    delete_checked_leftovers(tree);
+    EXPECT_TRUE(exists(path(cut + "\\keep.txt")));
+}
+
 TEST_F(LeftoverTreeTest, AReadOnlyFileKeptOnNoStillLeavesTheTree) {
     make_folder("App");
     make_file("App\\locked.txt");

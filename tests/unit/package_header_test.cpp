@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "format/package_format.h"
@@ -144,6 +145,51 @@ TEST_F(PackageHeaderTest, AScriptSizeTooSmallLeavesTheRestOfTheScriptZero) {
     load_setup_script(handle, header);
     ASSERT_EQ(g_state.script_size, sample_script().size());
     EXPECT_EQ(g_state.script[g_state.script_size - 1], 0);
+}
+
+// The archive offset and the archive header lie partly outside the checksum,
+// and a build may write them wrong: a script that cannot be had ends the run
+// with the damage message instead of a wizard without pages.
+TEST_F(PackageHeaderTest, AScriptThatCannotBeHadIsReportedAsDamage) {
+    constexpr uint32_t kArchiveAt = 2048;  // the stand-in stub's size
+    constexpr uint32_t kScriptAt = kArchiveAt + format::kArchiveHeaderSize + 700;  // after the entries
+    struct Case {
+        const char* name;
+        void (*plan_change)(testpkg::PackagePlan& plan);
+        void (*package_change)(Bytes& package);
+    } cases[] = {
+        {"script block past the file", nullptr,
+         [](Bytes& p) { format::write_u32le(p.data() + kArchiveAt + format::kScriptOffsetField, 0x7fff0000); }},
+        {"length prefix cut off", nullptr, [](Bytes& p) { p.resize(kScriptAt + format::kScriptPrefixSize - 1); }},
+        {"stream that yields nothing", nullptr,
+         [](Bytes& p) { std::fill(p.begin() + kScriptAt + format::kScriptPrefixSize, p.end(), uint8_t(0)); }},
+        {"length prefix beyond any heap", [](testpkg::PackagePlan& plan) { plan.script_prefix = 0xfffffff0; },
+         nullptr},
+        {"script size beyond any heap", [](testpkg::PackagePlan& plan) { plan.script_size_field = 0xfffffff0; },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testpkg::PackagePlan plan = sample_plan();
+        if (c.plan_change) c.plan_change(plan);
+        Bytes package = testpkg::build_package(plan);
+        if (c.package_change) c.package_change(package);
+        PackageHeader header;
+        ASSERT_TRUE(read_package_header(open_package(package), header));
+        size_t before = shown().size();
+        EXPECT_FALSE(load_setup_script(handle, header));
+        ASSERT_EQ(shown().size(), before + 1);
+        EXPECT_EQ(shown().back().text, "The installer file is damaged!");
+        CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+}
+
+TEST_F(PackageHeaderTest, AnIntactScriptLoadsWithoutAWord) {
+    PackageHeader header;
+    ASSERT_TRUE(read_package_header(open_package(testpkg::build_package(sample_plan())), header));
+    EXPECT_TRUE(load_setup_script(handle, header));
+    EXPECT_TRUE(shown().empty());
 }
 
 }  // namespace

@@ -241,10 +241,10 @@ protected:
     }
 
     // Asks and lets the action answer once the dialog is up.
-    int ask(const std::function<void(HWND)>& answer, HWND owner = nullptr) {
+    int ask(const std::function<void(HWND)>& answer, HWND owner = nullptr, const char* text = "Remove it?") {
         return int(run_with_script(
             question_dialog,
-            [owner] { return INT_PTR(ask_shared_file_question(owner, "Shared File Detected", "Remove it?")); },
+            [owner, text] { return INT_PTR(ask_shared_file_question(owner, "Shared File Detected", text)); },
             [answer](HWND dialog) {
                 answer(dialog);
                 return true;
@@ -300,6 +300,33 @@ TEST_F(SharedFileQuestionTest, ShowsCaptionTextAndTheQuestionIconOverItsDisabled
     EXPECT_NE(icon, nullptr);
     EXPECT_FALSE(owner_enabled);
     DestroyWindow(owner);
+}
+
+// The question the removal asks fits its label whole, down to the advice in
+// its last line.
+TEST_F(SharedFileQuestionTest, TheWholeQuestionFitsItsLabel) {
+    const char* question =
+        "The system indicates that the following shared file is no longer used by any programs. If any "
+        "programs are still using this file and it is removed, those programs may not function. Are you "
+        "sure you want to remove the shared file? \n\nFile name: carrow_shared.dll\nLocated in: "
+        "C:\\Program Files (x86)\\Common Files\n\nLeaving this file will not harm your system. If you are "
+        "not sure what to do, it is suggested that you choose to not to remove this shared component.";
+    RECT label_area = {}, text_area = {};
+    ask(
+        [&](HWND dialog) {
+            HWND label = GetDlgItem(dialog, kControlQuestionText);
+            GetClientRect(label, &label_area);
+            text_area = label_area;
+            HDC dc = GetDC(label);
+            HGDIOBJ previous = SelectObject(dc, HGDIOBJ(SendMessageA(label, WM_GETFONT, 0, 0)));
+            DrawTextA(dc, question, -1, &text_area, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+            SelectObject(dc, previous);
+            ReleaseDC(label, dc);
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        },
+        nullptr, question);
+    EXPECT_GT(text_area.bottom, 0);
+    EXPECT_LE(text_area.bottom, label_area.bottom);
 }
 
 }  // namespace

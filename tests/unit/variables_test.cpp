@@ -62,6 +62,20 @@ TEST_F(VariablesTest, ExpansionAppliesEachEntryOnceInTableOrder) {
     }
 }
 
+// A folder the user typed may hold commas; they must not cut the entry
+// (the shortcut's link, a registry value's data) into other fields.
+TEST_F(VariablesTest, SplitExpandedFieldsKeepsAValueWithCommasInItsField) {
+    define({{"%InstallPath%", "C:\\A, B & C\\Sub, Folder"}});
+    StrList fields;
+    ASSERT_TRUE(strlist_create(fields));
+    ASSERT_TRUE(split_expanded_fields(fields, "%InstallPath%\\a.lnk,%InstallPath%\\a.exe,,7"));
+    EXPECT_STREQ(field_text(fields, 0), "C:\\A, B & C\\Sub, Folder\\a.lnk");
+    EXPECT_STREQ(field_text(fields, 1), "C:\\A, B & C\\Sub, Folder\\a.exe");
+    EXPECT_STREQ(field_text(fields, 2), "");
+    EXPECT_EQ(number_field(fields, 3, 0), 7);
+    strlist_destroy(fields);
+}
+
 TEST_F(VariablesTest, ATextWithoutPlaceholdersComesBackAsAnEqualCopy) {
     define({{"%A%", "1"}});
     const char text[] = "no placeholder here";

@@ -10,6 +10,10 @@ namespace carrow_driver {
 void launch_program(DriverSession& session, const StepArguments& arguments);
 void wait_for_exit(DriverSession& session, const StepArguments& arguments);
 void sleep_for(DriverSession& session, const StepArguments& arguments);
+// Waits up to the seconds for a visible control of the window to read the
+// text; prints "time LABEL SECONDS" from the performance counter.
+void wait_for_text(DriverSession& session, const StepArguments& arguments);
+void print_time(DriverSession& session, const StepArguments& arguments);
 
 // Ordinary windows and their controls.
 void wait_for_window(DriverSession& session, const StepArguments& arguments);

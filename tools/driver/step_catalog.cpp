@@ -31,6 +31,8 @@ const std::vector<StepDefinition>& step_definitions() {
         {"alt-f4", {}, press_alt_f4},
         {"wait-exit", {{"exit-code", integer}, {"seconds", seconds}}, wait_for_exit},
         {"sleep", {{"milliseconds", integer}}, sleep_for},
+        {"wait-text", {{"control-id", integer}, {"text", text}, {"seconds", seconds}}, wait_for_text},
+        {"print-time", {{"label", text}}, print_time},
     };
     return definitions;
 }

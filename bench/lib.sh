@@ -1,0 +1,68 @@
+# Shared by the bench scripts; sourced after root and build are set.
+# The measuring program (bench/file_phase_driver.cpp) is cross-built against
+# the stub's own carrow_core; it runs inside the build tree's Wine prefix.
+cross="$build/cross"
+prefix="${CARROW_WINEPREFIX:-$build/wine/prefix}"
+test_user=carrowtest
+bench_driver_exe="$build/bench/file_phase_driver.exe"
+
+build_driver() {
+  mkdir -p "$build/bench"
+  i686-w64-mingw32-g++-posix -O2 -std=gnu++20 -DNO_GZIP -DZ_SOLO -I"$root/src" -I"$root/third_party/zlib" \
+    "$root/bench/file_phase_driver.cpp" -fno-lto -fno-use-linker-plugin -static -static-libgcc \
+    -static-libstdc++ "$cross/src/libcarrow_core.a" "$cross/src/libcarrow_zlib.a" \
+    -lole32 -luuid -lcomctl32 -lgdi32 -luser32 -ladvapi32 -o "$bench_driver_exe"
+}
+
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+driver() { "$build/wine-run" "$bench_driver_exe" "$@" 2>&1; }
+# The seconds a driver line of the mode reports.
+seconds_of() { sed -n "s/^\(committed \)\{0,1\}$1 \([0-9.]*\) s.*/\2/p" | tail -n 1; }
+median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
+ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
+# Lets the Wine user write into the folders given.
+give_to_wine_user() { if [ "$(id -u)" -eq 0 ]; then chown -R "$test_user" "$@"; fi; }
+
+# Trees the platform cannot hold lose links, names with characters Windows
+# refuses, and empty files (which the builder packs but tell nothing here).
+make_windows_safe() {  # FOLDER
+  find "$1" -type l -delete
+  find "$1" -name '*[:*?"<>|\\]*' -exec rm -rf {} + 2>/dev/null
+  find "$1" -type f -empty -delete
+  return 0
+}
+
+# The newest Python standard library of the machine, without its tests,
+# caches and installed packages, copied into FOLDER.
+copy_python_library() {  # FOLDER
+  local python_lib
+  python_lib=$(find /usr/lib -maxdepth 1 -name 'python3.[0-9]*' -type d | sort -V | tail -n 1)
+  mkdir -p "$1"
+  tar -C "$python_lib" --exclude='./test' --exclude='*/tests' --exclude='__pycache__' \
+    --exclude='./config-*' --exclude='./site-packages' --exclude='./dist-packages' -cf - . | tar -C "$1" -xf -
+}
+
+# COUNT small files (4,000 bytes of Python source each, the last shorter),
+# a hundred to a folder.
+make_small_tree() {  # FOLDER COUNT
+  local folder=$1 count=$2 piece=4000
+  mkdir -p "$folder"
+  find /usr/lib/python3* -name '*.py' -type f | sort | xargs cat | head -c $((count * piece)) |
+    split -b $piece -a 5 -d - "$folder/file"
+  local i=0 name
+  for name in "$folder"/file*; do
+    mkdir -p "$folder/dir$((i / 100))"
+    mv "$name" "$folder/dir$((i / 100))/${name##*/}.py"
+    i=$((i + 1))
+  done
+}
+
+# COUNT large files of 64 MiB each, cut from the machine's own libraries.
+make_large_files() {  # FOLDER COUNT
+  local i
+  mkdir -p "$1"
+  for ((i = 1; i <= $2; i++)); do
+    find /usr/lib -name '*.so*' -type f -size +100k 2>/dev/null | sort | tail -n "+$((i * 40 + 1))" |
+      xargs cat 2>/dev/null | head -c $((64 * 1024 * 1024)) >"$1/part$i.bin"
+  done
+}
