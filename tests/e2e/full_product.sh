@@ -22,36 +22,23 @@ marker_program="$CARROW_CROSS/tests/unit/marker_program.exe"
 holder="$CARROW_CROSS/tools/driver/driver-target.exe"
 file_time='2021-03-04 05:06:08'
 
-# The host path of a Windows path on drive C.
-host_path() { local path=${1#[Cc]:\\}; printf '%s/drive_c/%s' "$prefix" "${path//\\//}"; }
-
-# Everything of the product's in the prefix, and what removes it after a
-# run that failed half-way.
+# Everything of the product's in the prefix.
 product_places() {  # NAME EXTENSION
   printf '%s\n' "$(host_path "C:\\Program Files (x86)\\$1")" "$programs/$1" "$profile/Desktop/$1.lnk" \
     "$quick_launch/$1.lnk" "HKLM\\Software\\$1" "HKCU\\Software\\$1" "HKCR\\.$2" "HKCR\\CarrowFull.$2" \
     "$uninstall_key\\$1"
 }
-clear_product_places() {  # PLACE...
-  local place
-  for place in "$@"; do
-    case "$place" in
-      HK*) run_wine reg delete "$place" /f /reg:32 >/dev/null 2>&1 || true ;;
-      *) rm -rf "$place" ;;
-    esac
-  done
-}
 
-# Replaces each @KEY@ of the project file by its value, backslashes doubled
-# as TOML strings write them.
-fill_template() {  # FILE KEY VALUE...
+# Writes SOURCE to TARGET with each @KEY@ replaced by its value; with
+# doubling 1 the value's backslashes are doubled, as TOML strings write them.
+fill_template() {  # SOURCE TARGET DOUBLING KEY VALUE...
   python3 - "$@" <<'PY'
 import sys
-path, pairs = sys.argv[1], sys.argv[2:]
-text = open(path, encoding="utf-8").read()
+source, target, doubling, pairs = sys.argv[1], sys.argv[2], sys.argv[3] == "1", sys.argv[4:]
+text = open(source, encoding="utf-8").read()
 for key, value in zip(pairs[::2], pairs[1::2]):
-    text = text.replace("@" + key + "@", value.replace("\\", "\\\\"))
-open(path, "w", encoding="utf-8").write(text)
+    text = text.replace("@" + key + "@", value.replace("\\", "\\\\") if doubling else value)
+open(target, "w", encoding="utf-8").write(text)
 PY
 }
 
@@ -62,7 +49,7 @@ build_project() {  # DIR NAME COMPACT EXTENSION
   mkdir -p "$dir/project/tools" "$dir/markers"
   cp "$marker_program" "$CARROW_CROSS/tests/unit/sibling_component.dll" \
     "$CARROW_CROSS/tests/unit/sibling_library.dll" "$dir/project/tools/"
-  fill_template "$dir/project/project.toml" NAME "$2" COMPACT "$3" EXT "$4" MARKERS "$win" \
+  fill_template "$project/project.toml" "$dir/project/project.toml" 1 NAME "$2" COMPACT "$3" EXT "$4" MARKERS "$win" \
     MARKER "$(winpath "$marker_program")" HOLDER "$(winpath "$holder")"
   find "$dir/project/payload" "$dir/project/tools" -type f -exec touch -d "$file_time" {} +
   chmod a-w "$dir/project/payload/docs/locked.txt"
@@ -150,8 +137,8 @@ run_layout() {  # LAYOUT COMPACT LANGUAGE
   mkdir -p "$quick_launch"
   [ "$(id -u)" -eq 0 ] && chown "$test_user" "$quick_launch"
   mapfile -t places < <(product_places "$name" "$extension")
-  clear_product_places "${places[@]}"
-  trap 'clear_product_places "${places[@]}"' EXIT
+  clear_places "${places[@]}"
+  trap 'clear_places "${places[@]}"' EXIT
   prefix_state "$dir/before.txt" "${places[@]}"
   build_project "$dir" "$name" "$2" "$extension"
 

@@ -15,7 +15,6 @@ programs="$prefix/drive_c/users/$test_user/AppData/Roaming/Microsoft/Windows/Sta
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 unit="$CARROW_CROSS/tests/unit"
 
-host_path() { local path=${1#[Cc]:\\}; printf '%s/drive_c/%s' "$prefix" "${path//\\//}"; }
 toml_text() { printf '"%s"' "${1//\\/\\\\}"; }
 
 # A package of NAME whose records all lean on the installation folder.
@@ -77,16 +76,6 @@ EOF
 places_of() {  # NAME INSTALL-FOLDER
   printf '%s\n' "$(host_path "$2")" "$programs/$1" "HKCU\\Software\\$1" "$uninstall_key\\$1"
 }
-clear_places() {
-  local place
-  for place in "$@"; do
-    case "$place" in
-      HK*) run_wine reg delete "$place" /f /reg:32 >/dev/null 2>&1 || true ;;
-      *) rm -rf "$place" ;;
-    esac
-  done
-}
-
 # Types the folder on the destination page, answers each message box with
 # Yes (go on), printing it, and finishes.
 install_into() {  # DIR NAME FOLDER MESSAGE-COUNT

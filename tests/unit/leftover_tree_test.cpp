@@ -278,14 +278,13 @@ TEST_F(LeftoverTreeTest, SelectAllThenDeleteEmptiesDiskAndTree) {
 TEST_F(LeftoverTreeTest, AFolderPathTooLongToReadBackIsNeverDeletedCut) {
     const std::string cut(MAX_PATH - 1 - root.size() - 1, 'p');
     make_folder(cut);
-    make_file(cut + "\\keep.txt");
     make_folder(cut + "q");
     ASSERT_EQ(path(cut + "q").size(), size_t(MAX_PATH));
     ASSERT_TRUE(exists(path(cut + "q"))) << "the platform takes paths of MAX_PATH characters";
     show({cut + "q"});
     select_all_leftovers(tree, delete_button);
     delete_checked_leftovers(tree);
-    EXPECT_TRUE(exists(path(cut + "\\keep.txt")));
+    EXPECT_TRUE(exists(path(cut)));
 }
 
 TEST_F(LeftoverTreeTest, AReadOnlyFileKeptOnNoStillLeavesTheTree) {

@@ -94,16 +94,9 @@ check_log() {  # DIR INSTALL-FOLDER EXTENSION
   local programs_win="C:\\users\\$test_user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"
   local quick_win="C:\\users\\$test_user\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch"
   local desktop_win="C:\\users\\$test_user\\Desktop"
-  python3 - "$project/expected.log" "$1/expected.log" NAME "$name" DIR "$2" EXT "$3" COMPACT "$compact_flag" \
+  fill_template "$project/expected.log" "$1/expected.log" 0 NAME "$name" DIR "$2" EXT "$3" COMPACT "$compact_flag" \
     PROGRAMS "$programs_win" QUICK "$quick_win" DESKTOP "$desktop_win" MARKERS "$(winpath "$1/markers")" \
-    HOLDER "$(winpath "$holder")" <<'PY'
-import sys
-source, target, pairs = sys.argv[1], sys.argv[2], sys.argv[3:]
-text = open(source, encoding="utf-8").read()
-for key, value in zip(pairs[::2], pairs[1::2]):
-    text = text.replace("@" + key + "@", value)
-open(target, "w", encoding="utf-8").write(text)
-PY
+    HOLDER "$(winpath "$holder")"
   tr -d '\r' < "$log" > "$1/install.log"
   diff -u "$1/expected.log" "$1/install.log" >&2 || fail "$layout: the install log differs"
 }
