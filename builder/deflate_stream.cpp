@@ -48,6 +48,7 @@ Bytes compress_piece(const uint8_t* data, size_t size, const uint8_t* window, si
         result = deflate(&stream, done == size ? Z_SYNC_FLUSH : Z_NO_FLUSH);
     } while (result == Z_OK && done < size);
     out.resize(stream.total_out);
+    out.shrink_to_fit();  // the bound is far above what most data needs, and pieces wait to be written
     deflateEnd(&stream);
     if (result != Z_OK) throw std::runtime_error("the compressor failed");
     return out;

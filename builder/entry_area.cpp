@@ -21,11 +21,12 @@ namespace {
 // Files are read and compressed in pieces of this size, one per thread;
 // smaller pieces would cost more in lost matches than they gain in speed.
 constexpr size_t kPieceSize = size_t(1) << 20;
-// Pieces read but not yet written: two a thread keep every thread busy
-// while the writer catches up; the cap bounds the memory (about 2 MiB a
-// piece, its data and its compressed form) on machines with many cores.
-constexpr size_t kPiecesInFlightPerThread = 2;
-constexpr size_t kMaxPiecesInFlight = 64;
+// Pieces read but not yet written. A piece that compresses slowly holds up
+// the writer while the other threads go on, so each thread may run well
+// ahead of it; the cap bounds the memory on machines with many cores: a
+// waiting piece keeps at most its data or its compressed form, about 1 MiB.
+constexpr size_t kPiecesInFlightPerThread = 8;
+constexpr size_t kMaxPiecesInFlight = 128;
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 struct Job {
