@@ -8,6 +8,7 @@
 # content (the rollback only removes what did not exist before).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/prefix_state.sh"
+source "$(dirname "$0")/files_package.sh"
 work=$(e2e_workdir cancel_everywhere)
 shots=$(screenshot_dir)
 builder="$CARROW_BUILD/builder/carrow-build"
@@ -37,7 +38,6 @@ programs="$(host_of "$(run_wine cmd /c echo %APPDATA% | tr -d '\r')")/Microsoft/
 temp=$(host_of "$(run_wine cmd /c echo %TEMP% | tr -d '\r')")
 [ -d "$programs" ] || fail "no Programs menu folder at $programs"
 
-toml_text() { local path; path=$(winpath "$1"); printf '"%s"' "${path//\\/\\\\}"; }
 
 write_project() {
   mkdir -p "$work/payload/docs" "$ini_folder"
@@ -158,8 +158,10 @@ check_cancel() {  # CASE COMMAND...
   echo "cancel ($case): the prefix is as before ($((SECONDS - started)) s)"
 }
 
+started=$SECONDS
 write_project
 state "$work/before.txt"
+echo "cancel: package built and the prefix read in $((SECONDS - started)) s"
 grep -q 'absent' "$work/before.txt" || fail "the scenario's places are not empty before it starts"
 
 check_cancel language cancel_on_page 0 "Select language"
@@ -184,21 +186,10 @@ over_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$over_p
 write_version() {  # VERSION
   local dir="$work/over$1"
   mkdir -p "$dir/payload"
-  cp -r "$work/payload/docs" "$dir/payload/"
+  cp -a "$work/payload/docs" "$dir/payload/"
   printf 'changed file, version %s\n' "$1" > "$dir/payload/a-changed.txt"
   [ "$1" = 2 ] && printf 'new in version 2\n' > "$dir/payload/a-new.txt"
-  cat > "$dir/project.toml" <<TOML
-[product]
-name = "$over_product"
-install-folder = $(toml_text "$over_target")
-uninstaller = "uninstall.exe"
-[wizard]
-pages = ["ready", "installing", "finish"]
-[[files]]
-source = "payload"
-TOML
-  [ "$(id -u)" -eq 0 ] && chown -R "$test_user" "$dir"
-  "$builder" -q build "$dir/project.toml" --stub "$stub" -o "$dir/setup.exe" || fail "version $1 did not build"
+  build_files_package "$over_product" "$over_target" "$dir/payload" "$dir/setup.exe"
 }
 remove_over() { rm -rf "$work/Over"; run_wine reg delete "$over_key" /f /reg:32 >/dev/null 2>&1 || true; }
 trap remove_over EXIT
@@ -206,7 +197,7 @@ write_version 1
 write_version 2
 over_caption="$over_product Setup"
 driver launch "$(winpath "$work/over1/setup.exe")" "" wait-window "$over_caption" "#32770" 30 click 1011 \
-  select-page wait-text 1001 "Setup complete" 60 select-frame click 1012 wait-exit 0 30 ||
+  wait-text 1012 "&Finish" 60 click 1012 wait-exit 0 30 ||
   fail "version 1 did not install"
 prefix_state "$work/over-before.txt" "$over_target" "$over_key"
 before_temp=$(temp_files)
@@ -221,6 +212,6 @@ grep -qx 'changed file, version 2' "$over_target/a-changed.txt" ||
 prefix_state "$work/over-after.txt" "$over_target" "$over_key"
 # Only the overwritten file differs; every other file, the uninstaller, the
 # install log and the registration are those of version 1.
-diff "$work/over-before.txt" "$work/over-after.txt" | grep '^[<>]' | grep -v ' \./a-changed\.txt ' &&
-  fail "over an existing installation: more than the overwritten file changed"
+changed=$(diff "$work/over-before.txt" "$work/over-after.txt" | grep '^[<>]' | grep -v ' \./a-changed\.txt ' || true)
+[ -z "$changed" ] || fail "over an existing installation: more than the overwritten file changed: $changed"
 echo "cancel (over an existing installation): the new file went, the overwritten one keeps version 2"

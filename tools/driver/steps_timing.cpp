@@ -17,10 +17,26 @@ namespace {
 
 constexpr DWORD kLongWaitPollMs = 100;
 
-// The control is looked up afresh each time: pages come and go.
+struct TextSearch {
+    int control_id;
+    const std::string* expected;
+    bool found;
+};
+
+BOOL CALLBACK note_control_reading(HWND control, LPARAM search_address) {
+    TextSearch& search = *reinterpret_cast<TextSearch*>(search_address);
+    if (GetDlgCtrlID(control) == search.control_id && IsWindowVisible(control) &&
+        ask_window_text(control).value_or("") == *search.expected)
+        search.found = true;
+    return !search.found;
+}
+
+// Every visible control with the id counts, looked up afresh each time:
+// pages come and go, and a window may carry the id outside its pages too.
 bool control_reads(HWND root, int control_id, const std::string& expected) {
-    HWND control = find_control(root, control_id);
-    return control && IsWindowVisible(control) && ask_window_text(control).value_or("") == expected;
+    TextSearch search{control_id, &expected, false};
+    EnumChildWindows(root, note_control_reading, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 }  // namespace
