@@ -42,13 +42,13 @@ copy_python_library() {  # FOLDER
     --exclude='./config-*' --exclude='./site-packages' --exclude='./dist-packages' -cf - . | tar -C "$1" -xf -
 }
 
-# COUNT small files (4,000 bytes of Python source each, the last shorter),
-# a hundred to a folder.
+# COUNT small files (4,000 bytes of Python source each), a hundred to a
+# folder; the sources are read again as often as the count needs.
 make_small_tree() {  # FOLDER COUNT
-  local folder=$1 count=$2 piece=4000
+  local folder=$1 count=$2 piece=4000 round
   mkdir -p "$folder"
-  find /usr/lib/python3* -name '*.py' -type f | sort | xargs cat | head -c $((count * piece)) |
-    split -b $piece -a 5 -d - "$folder/file"
+  for ((round = 0; round < 16; round++)); do find /usr/lib/python3* -name '*.py' -type f | sort | xargs cat 2>/dev/null; done |
+    head -c $((count * piece)) | split -b $piece -a 5 -d - "$folder/file"
   local i=0 name
   for name in "$folder"/file*; do
     mkdir -p "$folder/dir$((i / 100))"

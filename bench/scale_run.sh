@@ -67,7 +67,7 @@ watch_peak_memory() {  # PATTERN STOP_FILE OUT_FILE
   local peak=0 pid hwm
   until [ -e "$2" ]; do
     for pid in $(pgrep -f "$1"); do
-      tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | head -n 1 | grep -Eq "$1" || continue
+      { tr '\0' '\n' <"/proc/$pid/cmdline"; } 2>/dev/null | head -n 1 | grep -Eq "$1" || continue
       hwm=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
       [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
     done

@@ -30,6 +30,15 @@ screenshot_dir() {
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Waits up to $2 seconds for the test $1 to hold.
+eventually() {
+  local deadline=$((SECONDS + $2))
+  until eval "$1"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.5
+  done
+}
+
 # The uninstaller command of product $1's uninstall registration (empty
 # without one).
 registered_uninstaller() {

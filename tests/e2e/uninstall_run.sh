@@ -36,14 +36,6 @@ install_product() {
   run_wine reg add "$registry_key" /v Value /d installed /f >/dev/null || fail "registry value not set"
 }
 
-# Waits up to $2 seconds for the test $1 to hold.
-eventually() {
-  local deadline=$((SECONDS + $2))
-  until eval "$1"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.5
-  done
-}
 
 # The first start's question; the answer's button id follows.
 confirm=(wait-message-box 30 expect-message-box "$caption"

@@ -110,14 +110,6 @@ check_installation() {  # DIR INSTALL-FOLDER EXTENSION
   check_log "$1" "$2" "$3"
 }
 
-# Waits up to $2 seconds for the test $1 to hold.
-eventually() {
-  local deadline=$((SECONDS + $2))
-  until eval "$1"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.5
-  done
-}
 
 # The registered uninstall command: the question, the copy's window held by
 # the removal launch, the success message; then the folder is gone and the
