@@ -76,10 +76,16 @@ bool start_installation(PackageView& view) {
     return true;
 }
 
+constexpr uint32_t kNoPercent = ~0u;  // no position set yet
+
 struct FilePhase {
     WorkerRun* run;
     EntryArea area;
     PlacementContext placement;
+    // The bar's position as last set here: a message to the page's thread
+    // per file costs more than placing a small file, so an unchanged
+    // position is not sent again.
+    uint32_t shown_percent;
 };
 
 bool begin_file_group(void* context, const FileGroup&, const char* target_folder) {
@@ -92,7 +98,9 @@ bool begin_file_group(void* context, const FileGroup&, const char* target_folder
 bool place_walked_entry(void* context, const FileGroup& group, const ArchiveEntry& entry, const char* path) {
     FilePhase& phase = *static_cast<FilePhase*>(context);
     if (!pass_check_point(*phase.run)) return false;
-    SendMessageA(phase.run->progress_bar, PBM_SETPOS, progress_percent(phase.area, entry.position), 0);
+    const uint32_t percent = progress_percent(phase.area, entry.position);
+    if (percent != phase.shown_percent) SendMessageA(phase.run->progress_bar, PBM_SETPOS, percent, 0);
+    phase.shown_percent = percent;
     if (place_entry(phase.placement, group, entry, path) == Placement::go_on) return true;
     phase.run->stop = true;
     return false;
@@ -114,7 +122,7 @@ void fail_damaged(WorkerRun& run) {
 }
 
 void run_file_phase(WorkerRun& run, const PackageView& view) {
-    FilePhase phase = {&run, {}, {}};
+    FilePhase phase = {&run, {}, {}, kNoPercent};
     if (!open_checked_area(view, phase.area)) {
         fail_damaged(run);
         return;
