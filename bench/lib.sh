@@ -2,6 +2,7 @@
 # The measuring program (bench/file_phase_driver.cpp) is cross-built against
 # the stub's own carrow_core; it runs inside the build tree's Wine prefix.
 cross="$build/cross"
+carrow_driver="$cross/tools/driver/carrow-driver.exe"
 prefix="${CARROW_WINEPREFIX:-$build/wine/prefix}"
 test_user=carrowtest
 bench_driver_exe="$build/bench/file_phase_driver.exe"

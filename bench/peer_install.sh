@@ -23,7 +23,6 @@ fi
 source "$root/bench/lib.sh"
 stub=${CARROW_BENCH_STUB:-$cross/src/carrowsetup.exe}
 work="$build/bench/peer_install"
-carrow_driver="$cross/tools/driver/carrow-driver.exe"
 targets_host="$prefix/drive_c/users/$test_user/Temp/carrow-peer"
 targets_wine="C:\\users\\$test_user\\Temp\\carrow-peer"
 say() { echo "peer install bench: $*" >&2; }

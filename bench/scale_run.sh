@@ -21,7 +21,6 @@ product="Carrow Scale Bench"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 target_host="$prefix/drive_c/users/$test_user/Temp/carrow-scale/$product"
 target_wine="C:\\users\\$test_user\\Temp\\carrow-scale\\$product"
-carrow_driver="$cross/tools/driver/carrow-driver.exe"
 say() { echo "scale run: $*" >&2; }
 fail() { say "FAIL: $*"; exit 1; }
 

@@ -16,7 +16,6 @@ if [ -z "${DISPLAY:-}" ]; then exec "$root/scripts/with-display.sh" "$root/scrip
 source "$root/bench/lib.sh"
 stub=${CARROW_BENCH_STUB:-$cross/src/carrowsetup.exe}
 work="$build/bench/startup_check"
-carrow_driver="$cross/tools/driver/carrow-driver.exe"
 say() { echo "start-up check bench: $*" >&2; }
 give_up() { say "$*; no figures"; exit 0; }
 time_of() { sed -n "s/^time $1 //p"; }

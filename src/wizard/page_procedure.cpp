@@ -153,10 +153,6 @@ void clean_up_page() {
     UnrealizeObject(g_state.palette);
 }
 
-bool is_fixed_size_command(WPARAM command) {
-    const WPARAM kind = command & 0xFFF0;
-    return kind == SC_SIZE || kind == SC_MAXIMIZE || kind == SC_KEYMENU;
-}
 
 }  // namespace
 
@@ -193,4 +189,9 @@ INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM l
         return TRUE;
     }
     return FALSE;
+}
+
+bool is_fixed_size_command(WPARAM command) {
+    const WPARAM kind = command & 0xFFF0;
+    return kind == SC_SIZE || kind == SC_MAXIMIZE || kind == SC_KEYMENU;
 }

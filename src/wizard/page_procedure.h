@@ -11,3 +11,6 @@ constexpr int kUninstallPage = 12;
 constexpr UINT kMessageRefreshTexts = WM_USER + 10;
 
 INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Size, maximize and the keyboard menu, which no page and no frame obeys.
+bool is_fixed_size_command(WPARAM command);

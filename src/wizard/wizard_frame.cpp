@@ -205,15 +205,8 @@ void follow_web_link(HWND frame, UINT message, LPARAM lparam) {
 // Size, maximize and the keyboard menu never apply; minimizing only when
 // there is no background window to stay behind.
 bool swallow_system_command(WPARAM command) {
-    switch (command & 0xFFF0) {
-    case SC_SIZE:
-    case SC_MAXIMIZE:
-    case SC_KEYMENU:
-        return true;
-    case SC_MINIMIZE:
-        return g_state.background_window != nullptr;
-    }
-    return false;
+    if (is_fixed_size_command(command)) return true;
+    return (command & 0xFFF0) == SC_MINIMIZE && g_state.background_window != nullptr;
 }
 
 INT_PTR CALLBACK wizard_frame_procedure(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
