@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Packs the linked stub: deflates its packed sections (code in .ptext,
-constant data in .prdata; cmake/stub_sections.ld) into a new section
-".pack", leaves their address ranges empty in the file, and fills the packed
-image record that the entry routine reads to inflate them back in place.
-Addresses do not move; only the file shrinks."""
+constant data in .prdata; cmake/stub_sections.ld) and its import table into a
+new section ".pack", leaves their address ranges empty in the file, and fills
+the packed image record that the entry routine reads to inflate them back (the
+sections in place, the import table into a buffer). The system binds only the imports the unpacked code calls, through a
+small table of their own in ".pack"; the entry routine binds the rest from
+the inflated table. Addresses do not move; only the file shrinks. The record
+also carries the Adler-32 of what the system and the entry routine read
+before any packed byte is checked."""
 import struct
 import sys
 import zlib
@@ -12,72 +16,213 @@ PACKED = (b".ptext", b".prdata")
 SIGNATURE = b"CRWPACK\0"
 SECTION_HEADER = struct.Struct("<8sIIIIIIHHI")
 RECORD_SECTION = struct.Struct("<IIIII")
+RECORD_TAIL = struct.Struct("<I6II")  # import directory, three checked ranges, their check
 READ_ONLY_DATA = 0x40000040  # initialised data, readable
+IMPORT_DESCRIPTOR = struct.Struct("<IIIII")  # lookups, time, chain, name, slots
+IMPORT_DIRECTORY = 1
+UNPACKED = (b".text", b".rdata")  # what runs, and what it reads, before the check
 
 
 def align(value, alignment):
     return (value + alignment - 1) // alignment * alignment
 
 
+def deflated(content):
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
+    return packer.compress(content) + packer.flush()
+
+
+class Image:
+    def __init__(self, path):
+        self.bytes = bytearray(open(path, "rb").read())
+        self.pe = self.u32(0x3C)
+        count, optional_size = self.u16(self.pe + 6), self.u16(self.pe + 20)
+        self.optional = self.pe + 24
+        self.base = self.u32(self.optional + 28)
+        self.section_alignment, self.file_alignment = struct.unpack_from("<II", self.bytes, self.optional + 32)
+        self.headers_size = self.u32(self.optional + 60)
+        self.directories = [list(struct.unpack_from("<II", self.bytes, self.optional + 96 + 8 * i))
+                            for i in range(self.u32(self.optional + 92))]
+        self.table = self.optional + optional_size
+        self.sections = [list(SECTION_HEADER.unpack_from(self.bytes, self.table + 40 * i)) for i in range(count)]
+        if self.table + 40 * (count + 1) > self.headers_size:
+            sys.exit("pack_stub: no room for another section header")
+
+    def u16(self, offset):
+        return struct.unpack_from("<H", self.bytes, offset)[0]
+
+    def u32(self, offset):
+        return struct.unpack_from("<I", self.bytes, offset)[0]
+
+    def section(self, name):
+        return next(s for s in self.sections if s[0].rstrip(b"\0") == name)
+
+    def holding(self, address):
+        return next(s for s in self.sections if s[2] <= address < s[2] + s[1])
+
+    def raw(self, section):
+        return bytes(self.bytes[section[4]:section[4] + section[3]])
+
+    def loaded(self, section):
+        """The section's bytes as they lie in memory."""
+        return self.raw(section)[:section[1]].ljust(section[1], b"\0")
+
+    def offset(self, address):
+        section = self.holding(address)
+        return section[4] + address - section[2]
+
+    def text(self, address):
+        at = self.offset(address)
+        return bytes(self.bytes[at:self.bytes.index(b"\0", at)])
+
+
+def read_imports(image):
+    """Each imported library: its name, its slots' address and, a slot at a
+    time, the address of the lookup entry and the function's name."""
+    imports, at = [], image.offset(image.directories[IMPORT_DIRECTORY][0])
+    while True:
+        lookups, _, _, name, slots = IMPORT_DESCRIPTOR.unpack_from(image.bytes, at)
+        if not name:
+            return imports
+        functions, lookup = [], lookups
+        while image.u32(image.offset(lookup)):
+            entry = image.u32(image.offset(lookup))
+            if entry & 0x80000000:
+                sys.exit("pack_stub: an import by ordinal")
+            functions.append((lookup, image.text(entry + 2)))
+            lookup += 4
+        imports.append((image.text(name), slots, functions))
+        at += IMPORT_DESCRIPTOR.size
+
+
+def called_slots(image, imports):
+    """The slots whose address the unpacked code or data holds: the functions
+    called before the entry routine has bound the rest."""
+    held = set()
+    for name in UNPACKED + (b".data",):
+        content = image.raw(image.section(name))
+        held.update(struct.unpack_from("<I", content, i)[0] for i in range(len(content) - 3))
+    return {slots + 4 * i for _, slots, functions in imports for i in range(len(functions))
+            if image.base + slots + 4 * i in held}
+
+
+def boot_import_table(imports, kept, address):
+    """An import table of the kept slots only, one descriptor for each run of
+    neighbouring slots, as it lies at the address given."""
+    runs = []
+    for library, slots, functions in imports:
+        for i, (_, function) in enumerate(functions):
+            if slots + 4 * i not in kept:
+                continue
+            if runs and runs[-1][0] == library and runs[-1][1] + 4 * len(runs[-1][2]) == slots + 4 * i:
+                runs[-1][2].append(function)
+            else:
+                runs.append((library, slots + 4 * i, [function]))
+    descriptors_size = IMPORT_DESCRIPTOR.size * (len(runs) + 1)
+    lookups_size = sum(4 * (len(functions) + 1) for _, _, functions in runs)
+    names, library_names = bytearray(), {}
+
+    def name_at(text, hint=b""):
+        at = address + descriptors_size + lookups_size + len(names)
+        names.extend(hint + text + b"\0" + b"\0" * ((len(hint) + len(text) + 1) % 2))
+        return at
+
+    def library_name_at(library):
+        if library not in library_names:
+            library_names[library] = name_at(library)
+        return library_names[library]
+
+    descriptors, lookups = bytearray(), bytearray()
+    for library, slot, functions in runs:
+        lookup = address + descriptors_size + len(lookups)
+        lookups += b"".join(struct.pack("<I", name_at(f, b"\0\0")) for f in functions) + b"\0" * 4
+        descriptors += IMPORT_DESCRIPTOR.pack(lookup, 0, 0, library_name_at(library), slot)
+    descriptors += b"\0" * IMPORT_DESCRIPTOR.size
+    return bytes(descriptors + lookups + names), descriptors_size
+
+
+def import_section_to_pack(image, imports):
+    """The import section with its slots and hints cleared: the entry routine
+    reads only the descriptors, lookup entries and names."""
+    section = image.holding(image.directories[IMPORT_DIRECTORY][0])
+    content = bytearray(image.loaded(section))
+    for _, slots, functions in imports:
+        content[slots - section[2]:slots - section[2] + 4 * len(functions)] = b"\0" * 4 * len(functions)
+        for lookup, _ in functions:
+            hint = image.u32(image.offset(lookup)) - section[2]
+            content[hint:hint + 2] = b"\0\0"
+    return section, bytes(content)
+
+
 def main(path):
-    image = bytearray(open(path, "rb").read())
-    pe = struct.unpack_from("<I", image, 0x3C)[0]
-    count, optional_size = struct.unpack_from("<H", image, pe + 6)[0], struct.unpack_from("<H", image, pe + 20)[0]
-    optional = pe + 24
-    section_alignment, file_alignment = struct.unpack_from("<II", image, optional + 32)
-    headers_size = struct.unpack_from("<I", image, optional + 60)[0]
-    directory_count = struct.unpack_from("<I", image, optional + 92)[0]
-    directories = [struct.unpack_from("<II", image, optional + 96 + 8 * i) for i in range(directory_count)]
-    table = optional + optional_size
-    sections = [list(SECTION_HEADER.unpack_from(image, table + 40 * i)) for i in range(count)]
-    if table + 40 * (count + 1) > headers_size:
-        sys.exit("pack_stub: no room for another section header")
+    image = Image(path)
+    records, pack_data = [], bytearray()
+    pack_address = align(max(s[2] + max(s[1], s[3]) for s in image.sections), image.section_alignment)
 
-    def raw(section):
-        return bytes(image[section[4]:section[4] + section[3]])
+    def pack(section, content):
+        blob = deflated(content)
+        record = (section[2], len(content), pack_address + len(pack_data), len(blob), zlib.adler32(content))
+        pack_data.extend(blob.ljust(align(len(blob), 4), b"\0"))
+        section[3] = section[4] = 0  # its bytes come from the pack now
+        return record
 
-    blobs, records, pack_data = [], [], bytearray()
-    pack_address = align(max(s[2] + max(s[1], s[3]) for s in sections), section_alignment)
-    for section in sections:
-        name = section[0].rstrip(b"\0")
-        if name not in PACKED:
-            continue
-        for address, size in directories:
+    for name in PACKED:
+        section = image.section(name)
+        for address, size in image.directories:
             if size and section[2] <= address < section[2] + section[1]:
                 sys.exit("pack_stub: a data directory points into %s" % name.decode())
-        content = raw(section)[:section[1]].ljust(section[1], b"\0")
-        packer = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
-        blob = packer.compress(content) + packer.flush()
-        records.append((section[2], len(content), pack_address + len(pack_data), len(blob), zlib.adler32(content)))
-        pack_data += blob.ljust(align(len(blob), 4), b"\0")
-        section[3] = section[4] = 0  # its bytes come from the pack now
+        records.append(pack(section, image.loaded(section)))
 
-    data = next(s for s in sections if s[0].rstrip(b"\0") == b".data")
-    at = raw(data).find(SIGNATURE)
-    if at < 0 or not records:
-        sys.exit("pack_stub: no packed image record or nothing to pack")
+    imports = read_imports(image)
+    import_directory = image.directories[IMPORT_DIRECTORY][0]
+    import_section, import_content = import_section_to_pack(image, imports)
+    records.append(pack(import_section, import_content))
+    table_address = pack_address + len(pack_data)
+    table, descriptors_size = boot_import_table(imports, called_slots(image, imports), table_address)
+    pack_data += table
+    image.directories[IMPORT_DIRECTORY] = [table_address, descriptors_size]
+
+    checked = [(s[2], s[1], image.loaded(s)) for s in map(image.section, UNPACKED)]
+    checked.append((table_address, len(table), table))
+    check = 1
+    for _, _, content in checked:
+        check = zlib.adler32(content, check)
+
+    data = image.section(b".data")
+    at = image.raw(data).find(SIGNATURE)
+    if at < 0:
+        sys.exit("pack_stub: no packed image record")
     record_offset = data[4] + at + len(SIGNATURE)
-
-    pack = [b".pack\0\0\0", len(pack_data), pack_address, align(len(pack_data), file_alignment), 0, 0, 0, 0, 0,
-            READ_ONLY_DATA]
-    contents = {id(s): raw(s) for s in sections}
     for i, record in enumerate(records):
-        struct.pack_into("<IIIII", image, record_offset + RECORD_SECTION.size * i, *record)
-    contents[id(data)] = raw(data)  # with the record filled in
-    contents[id(pack)] = bytes(pack_data)
-    sections.append(pack)
+        RECORD_SECTION.pack_into(image.bytes, record_offset + RECORD_SECTION.size * i, *record)
+    ranges = [value for start, size, _ in checked for value in (start, size)]
+    RECORD_TAIL.pack_into(image.bytes, record_offset + RECORD_SECTION.size * len(records), import_directory,
+                          *ranges, check)
 
-    out = bytearray(image[:headers_size])
-    for section in sections:
+    pack_section = [b".pack\0\0\0", len(pack_data), pack_address, 0, 0, 0, 0, 0, 0, READ_ONLY_DATA]
+    contents = {id(s): image.raw(s) for s in image.sections}  # the record filled in
+    contents[id(pack_section)] = bytes(pack_data)
+    image.sections.append(pack_section)
+    pack_section[3] = len(pack_data)
+    write(image, contents, path)
+
+
+def write(image, contents, path):
+    out = bytearray(image.bytes[:image.headers_size])
+    for section in image.sections:
         if not section[3]:
             continue
+        content = contents[id(section)]
         section[4] = len(out)
-        out += contents[id(section)].ljust(align(len(contents[id(section)]), file_alignment), b"\0")
-        section[3] = align(len(contents[id(section)]), file_alignment)
-    for i, section in enumerate(sections):
-        SECTION_HEADER.pack_into(out, table + 40 * i, *section)
-    struct.pack_into("<H", out, pe + 6, len(sections))
-    struct.pack_into("<I", out, optional + 56, align(pack_address + len(pack_data), section_alignment))
+        section[3] = align(len(content), image.file_alignment)
+        out += content.ljust(section[3], b"\0")
+    for i, section in enumerate(image.sections):
+        SECTION_HEADER.pack_into(out, image.table + 40 * i, *section)
+    for i, (address, size) in enumerate(image.directories):
+        struct.pack_into("<II", out, image.optional + 96 + 8 * i, address, size)
+    struct.pack_into("<H", out, image.pe + 6, len(image.sections))
+    last = image.sections[-1]
+    struct.pack_into("<I", out, image.optional + 56, align(last[2] + last[1], image.section_alignment))
     open(path, "wb").write(out)
 
 

@@ -42,9 +42,11 @@ record_count=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]
 archive=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["header"]["archive-offset"])' "$work/inspect.json")
 
 # name | how the copy is made | outcome
-# Not here: bytes that are used before any check can run, the boot's code
-# (with its inflater) and the import table the loader binds. A change there
-# may crash the process before the program has a say.
+# The boot checks its own code, constants and the small import table the
+# system binds before anything else; not here: the few instructions that run
+# before that check and compute it. A function name changed in that table:
+# Windows refuses to start the file; Wine binds a stand-in and starts it,
+# and the boot's check reports it.
 cases=(
   "cut-dos-header|cut 30|refused"
   "cut-pe-headers|cut $((at[pe_machine] + 20))|refused"
@@ -63,6 +65,10 @@ cases=(
   "flip-pe-machine|flip ${at[pe_machine]}|refused"
   "flip-pe-time-stamp|flip ${at[pe_time_stamp]}|damaged"
   "flip-packed-record|flip ${at[packed_record]}|damaged"
+  "flip-boot-code|flip ${at[boot_code]}|damaged"
+  "flip-boot-code-start|flip ${at[boot_code_start]}|damaged"
+  "flip-import-time-stamp|flip ${at[import_time_stamp]}|damaged"
+  "flip-import-name|flip ${at[import_name]}|damaged"
   "flip-constant-data|flip ${at[constant_data]}|damaged"
   "flip-resources|flip ${at[resources]}|damaged"
   "flip-packed-program|flip ${at[packed_program]}|damaged"

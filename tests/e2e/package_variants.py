@@ -29,17 +29,28 @@ def sections(image):
     table = pe + 24 + optional_size
     found = {}
     for i in range(count):
-        name, _, _, raw_size, raw_at = struct.unpack_from("<8sIIII", image, table + 40 * i)
+        name, _, address, raw_size, raw_at = struct.unpack_from("<8sIIII", image, table + 40 * i)
         if raw_size:
-            found[name.rstrip(b"\0").decode()] = (raw_at, raw_size)
+            found[name.rstrip(b"\0").decode()] = (raw_at, raw_size, address)
     return pe, found
+
+
+def import_table(image, pe, found):
+    """File offsets of the import table the system binds: its first
+    descriptor and the first function name it imports."""
+    def offset(address):
+        return next(at + address - start for at, size, start in found.values() if start <= address < start + size)
+    directory = offset(struct.unpack_from("<I", image, pe + 24 + 104)[0])
+    first_lookup = struct.unpack_from("<I", image, offset(struct.unpack_from("<I", image, directory)[0]))[0]
+    return directory, offset(first_lookup) + 2
 
 
 def regions(image, report):
     pe, found = sections(image)
     archive = report["header"]["archive-offset"]
     script = archive + report["archive"]["script-offset"]
-    text_at, text_size = found[".text"]
+    text_at, text_size, _ = found[".text"]
+    import_descriptor, import_name = import_table(image, pe, found)
     layout = {
         "dos_magic": 0,
         "dos_ignored": 5,
@@ -50,6 +61,9 @@ def regions(image, report):
         "pe_machine": pe + 4,
         "pe_time_stamp": pe + 8,
         "boot_code": text_at + text_size * 2 // 3,
+        "boot_code_start": text_at + 16,
+        "import_time_stamp": import_descriptor + 4,
+        "import_name": import_name,
         "packed_record": found[".data"][0] + 16,
         "constant_data": found[".rdata"][0] + found[".rdata"][1] // 2,
         "resources": found[".rsrc"][0] + found[".rsrc"][1] // 2,
