@@ -8,8 +8,11 @@ small table of their own in ".pack"; the entry routine binds the rest from
 the inflated table. Addresses do not move; only the file shrinks. The record
 also carries the Adler-32 of what the system and the entry routine read
 before any packed byte is checked."""
+import os
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 
 PACKED = (b".ptext", b".prdata")
@@ -28,8 +31,15 @@ def align(value, alignment):
 
 
 def deflated(content):
-    packer = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
-    return packer.compress(content) + packer.flush()
+    """A raw deflate stream, by zopfli: its search for the shortest encoding
+    makes the stub about 1 KB smaller than zlib's best level does."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "section")
+        open(path, "wb").write(content)
+        try:
+            return subprocess.run(["zopfli", "--deflate", "-c", path], check=True, capture_output=True).stdout
+        except (OSError, subprocess.CalledProcessError) as error:
+            sys.exit("pack_stub: zopfli did not deflate (scripts/setup.sh installs it): %s" % error)
 
 
 class Image:
