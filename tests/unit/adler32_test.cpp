@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "package/adler32_width.h"
 #include "zlib.h"
 
 namespace {
@@ -42,6 +43,43 @@ TEST(Adler32, ContinuesAcrossPieces) {
         sum = adler32(sum, bytes.data() + cut, uInt(bytes.size() - cut));
         EXPECT_EQ(sum, whole) << cut;
     }
+}
+
+// The sums by their definition, the modulus taken at every byte.
+uLong defined_adler32(uLong adler, const Bytef* bytes, size_t size) {
+    uLong sum = adler & 0xffff, sum_of_sums = adler >> 16;
+    for (size_t i = 0; i < size; ++i) {
+        sum = (sum + bytes[i]) % 65521;
+        sum_of_sums = (sum_of_sums + sum) % 65521;
+    }
+    return sum | sum_of_sums << 16;
+}
+
+// Each width the processor takes, the plain loop's included, on sizes about
+// the vector pieces (16 and 32 bytes), the vector blocks (5536) and the
+// plain blocks (5552), at unaligned starts; all-0xFF bytes from a start
+// near the modulus give the largest sums before each modulus.
+TEST(Adler32, EveryVectorWidthMatchesTheDefinition) {
+    const unsigned widest = adler32_vector_width();
+    ASSERT_GE(widest, 16u) << "the vector routine is not taken";
+    const size_t sizes[] = {0, 1, 15, 16, 17, 31, 32, 33, 5535, 5536, 5537, 5551, 5552, 5553, 100000};
+    const std::vector<Bytef> high(100003, 0xff), varied = pattern(100003, 7);
+    for (unsigned width : {0u, 16u, widest}) {
+        adler32_use_vector_width(width);
+        for (const std::vector<Bytef>* bytes : {&high, &varied}) {
+            for (size_t offset : {0, 1, 3}) {
+                for (size_t size : sizes) {
+                    for (uLong start : {uLong(1), uLong(0xfff0fff0)}) {
+                        const Bytef* at = bytes->data() + offset;
+                        EXPECT_EQ(adler32_z(start, at, size), defined_adler32(start, at, size))
+                            << "width " << width << ", first byte " << int(*at) << ", offset " << offset
+                            << ", size " << size << ", start 0x" << std::hex << start;
+                    }
+                }
+            }
+        }
+    }
+    adler32_use_vector_width(widest);
 }
 
 }  // namespace
