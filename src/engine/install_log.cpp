@@ -10,6 +10,8 @@
 #include "frame/strlist.h"
 #include "frame/text_utils.h"
 #include "frame/variables.h"
+#include "uninstall/log_reader.h"
+#include "uninstall/log_text.h"
 
 namespace {
 
@@ -104,6 +106,39 @@ void write_log_header() {
     append_header_line(g_state.product_title);
     append_header_line(g_state.product_name);
     record_appearance_line();
+}
+
+// Each line of an earlier log's body as it stands, in its order; an empty
+// line records nothing. The byte after each line feed is zeroed for the
+// recording and put back (the text ends in a zero byte of its own).
+void record_earlier_lines(char* body, size_t size) {
+    size_t start = 0;
+    for (size_t end = 0; end < size; ++end) {
+        if (body[end] != kLogLineFeed) continue;
+        if (end > start) {
+            char next = body[end + 1];
+            body[end + 1] = 0;
+            record_whole_line(body + start, false);
+            body[end + 1] = next;
+        }
+        start = end + 1;
+    }
+}
+
+// An installation of the same product over an earlier one takes over the
+// body of the earlier log, which its own log replaces: otherwise what only
+// the earlier one made (a key or folder the new one found in place, a file
+// it kept or no longer brings) would outlive the removal. Those lines come
+// first, as they were made first, and are not live: a rollback leaves the
+// earlier installation as it was.
+void take_over_earlier_log() {
+    if (!g_state.uninstaller_wanted || !g_state.install_log_path || !g_state.product_name) return;
+    DWORD size = 0;
+    char* text = read_whole_file(g_state.install_log_path, &size);
+    LogHeader header = {};
+    if (text && cut_log_header(text, size, header) && lstrcmpiA(header.name, g_state.product_name) == 0)
+        record_earlier_lines(header.body, header.body_size);
+    heap_free(text);
 }
 
 }  // namespace
@@ -203,6 +238,7 @@ void start_install_log() {
                                          nullptr)
                            : INVALID_HANDLE_VALUE;
     write_log_header();
+    take_over_earlier_log();
 }
 
 void make_uninstaller_image(const uint8_t* package, size_t package_size) {

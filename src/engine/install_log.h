@@ -44,7 +44,8 @@ char* install_log_name(const char* uninstaller_file_name);
 void compute_uninstaller_paths();
 
 // Takes the temporary names of the live log and the uninstaller image, opens
-// the live log and records the four header lines.
+// the live log and records the four header lines, then the body of an
+// earlier log of the same product at the install log path.
 void start_install_log();
 
 // Writes the uninstaller image from the mapped package, for the finish step

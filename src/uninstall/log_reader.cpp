@@ -23,22 +23,6 @@ enum SettingsField {
     kTextColourField,
 };
 
-// The whole file with one zero byte after it; none when it cannot be read.
-char* read_whole_file(const char* path, DWORD* size) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
-    *size = GetFileSize(file, nullptr);
-    char* text = *size == INVALID_FILE_SIZE ? nullptr : static_cast<char*>(heap_alloc(*size + 1));
-    DWORD read = 0;
-    if (text && (!ReadFile(file, text, *size, &read, nullptr) || read != *size)) {
-        heap_free(text);
-        text = nullptr;
-    }
-    CloseHandle(file);
-    return text;
-}
-
 void replace_text(char*& member, const char* text) {
     heap_free(member);
     member = heap_copy_text(text);
@@ -66,6 +50,21 @@ void restore_look(const char* settings) {
 }
 
 }  // namespace
+
+char* read_whole_file(const char* path, DWORD* size) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    *size = GetFileSize(file, nullptr);
+    char* text = *size == INVALID_FILE_SIZE ? nullptr : static_cast<char*>(heap_alloc(*size + 1));
+    DWORD read = 0;
+    if (text && (!ReadFile(file, text, *size, &read, nullptr) || read != *size)) {
+        heap_free(text);
+        text = nullptr;
+    }
+    CloseHandle(file);
+    return text;
+}
 
 bool read_install_log(const char* path) {
     release_install_log();

@@ -2,6 +2,11 @@
 // the uninstall worker: the product's texts and look from the header, the
 // body for the worker to replay.
 #pragma once
+#include <windows.h>
+
+// The whole file with one zero byte after it, from the private heap; none
+// when it cannot be read.
+char* read_whole_file(const char* path, DWORD* size);
 
 // Reads the whole file into g_state.log_text, restores the product title,
 // name and look from the header and points g_state.log_body at the body.

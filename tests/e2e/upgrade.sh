@@ -5,11 +5,10 @@
 # equal and higher version; the files each group replaced are checked
 # against the table below (the decision itself is tabled in full by the
 # overwrite decision's unit test). Version 2's destination page offers the
-# folder version 1 went to, read from the value version 1 wrote. The
-# removal afterwards takes what version 2 placed; what it kept from
-# version 1 is offered in the leftover view and deleted there, after which
-# the product's folders and keys are as they were before, but for the
-# product's own key, which the removal leaves empty (see below).
+# folder version 1 went to, read from the value version 1 wrote. Version
+# 2's log takes over version 1's, so the removal afterwards takes what
+# either placed, the files version 2 kept and the product's key version 1
+# made included: the product's folders and keys are as they were before.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/prefix_state.sh"
 work=$(e2e_workdir upgrade)
@@ -159,26 +158,15 @@ install_version 2 "$chosen_win"
 check_replacements
 echo "upgrade: ${#cases[@]} groups replaced what their mode and rule let through"
 
-# The removal: what version 2 placed goes; the folders that still hold
-# version 1's kept files come up in the leftover view, where they are
-# ticked and deleted. The view's buttons show before its tree is filled,
-# hence the pause.
+# The removal: nothing is left for the leftover view.
 uninstaller=$(registered_uninstaller "$product" | tr -d '"')
 [ -n "$uninstaller" ] || fail "no uninstall registration"
 driver launch "$uninstaller" "" wait-message-box 30 expect-message-box "$product Uninstall" \
   "Are you sure you want to completely remove $product 2?" question press 6 wait-exit 0 30 \
-  follow-window "$product Uninstall" "#32770" 30 expect-text 1001 "Uninstall Completed" \
-  expect-text 1012 "Finish" sleep 2000 click 1010 click 1011 wait-message-box 10 \
-  expect-message-box "Confirm Operation" "Are you sure you want to delete all selected files and folders?" \
-  question press 6 follow-window "$product Uninstall" "#32770" 10 click 1012 ||
-  fail "the removal did not offer and delete the kept files"
-for _ in $(seq 40); do [ -e "$chosen_folder" ] || break; sleep 0.5; done
-# Version 2 found the product's key made by version 1 and so logged no line
-# to delete it; its log replaced version 1's, which had that line. The
-# removal takes the value and leaves the key, empty.
-[ "$(registry_state "$product_key")" = "$product_key:
-[HKEY_CURRENT_USER\\Software\\$product]" ] || fail "the product's key is not left empty: $(registry_state "$product_key")"
-run_wine reg delete "$product_key" /f /reg:32 >/dev/null 2>&1
+  follow-window "$product Uninstall" "#32770" 30 wait-message-box 60 \
+  expect-message-box "$product Uninstall" "$product 2 have been succesfully removed from your computer." none \
+  press 1 || fail "the removal did not end with its success message"
+eventually "[ ! -e '$chosen_folder' ]" 20 || fail "the installation folder is still there: $(ls -R "$chosen_folder")"
 product_state "$work/after.txt"
 expect_same_state "$work/before.txt" "$work/after.txt"
-echo "upgrade: removed, the kept files deleted from the leftover view, the prefix as before"
+echo "upgrade: removed whole, the prefix as before"

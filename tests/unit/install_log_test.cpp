@@ -150,6 +150,47 @@ TEST_F(InstallLogTest, FilePlacedOverAnExistingOneStaysOutOfTheLiveLog) {
     EXPECT_NE(live.find("b,C:\\Product\\new.txt\nd\n"), std::string::npos) << live;
 }
 
+struct EarlierLogCase {
+    const char* name;
+    std::string earlier_log;  // at the install log path when the installation starts
+    bool uninstaller_wanted;
+    std::vector<std::string> body;
+};
+
+// An installation over an earlier one of the same product carries the earlier
+// body forward, first and once, and never into the live log.
+TEST_F(InstallLogTest, TakesOverTheEarlierLogOfTheSameProduct) {
+    const std::string header = "=== Carrowsetup log file ===\nDemo Product\nCarrowLogTestProduct\n0\n";
+    const std::string earlier_body = "a,C:\\Product\nb,C:\\Product\\kept.txt\n\ne,1,Software\\Product\n";
+    const std::vector<std::string> taken_over = {"a,C:\\Product\n", "b,C:\\Product\\kept.txt\n",
+                                                 "e,1,Software\\Product\n", "b,C:\\Product\\new.txt\n"};
+    const std::vector<std::string> own_only = {"b,C:\\Product\\kept.txt\n", "b,C:\\Product\\new.txt\n"};
+    const EarlierLogCase cases[] = {
+        {"same product", header + earlier_body, true, taken_over},
+        {"another product", "=== Carrowsetup log file ===\nOther\nOtherProduct\n0\n" + earlier_body, true, own_only},
+        {"not a log", "=== Carrowsetup log file ===\r\nDemo Product\r\nCarrowLogTestProduct\r\n0\r\n" + earlier_body,
+         true, own_only},
+        {"no uninstaller wanted", header + earlier_body, false, own_only},
+    };
+    for (const EarlierLogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        strlist_clear(g_state.log_lines);
+        g_state.uninstaller_wanted = c.uninstaller_wanted;
+        compute_uninstaller_paths();
+        testpkg::write_file(g_state.install_log_path, testpkg::Bytes(c.earlier_log.begin(), c.earlier_log.end()));
+        start_install_log();
+        std::string live_log = g_state.live_log_path;
+        record_log_line(kLogFile, "C:\\Product\\kept.txt", false, false);
+        record_log_line(kLogFile, "C:\\Product\\new.txt", true, false);
+        EXPECT_EQ(body(), c.body);
+        finish_install_log(false);
+        std::string live = file_text(live_log);
+        DeleteFileA(live_log.c_str());
+        EXPECT_EQ(live.find("kept.txt"), std::string::npos) << live;
+        EXPECT_NE(live.find("b,C:\\Product\\new.txt\n"), std::string::npos) << live;
+    }
+}
+
 TEST_F(InstallLogTest, NamesTheInstallLogAfterTheUninstaller) {
     const std::pair<const char*, const char*> cases[] = {
         {"uninstall.exe", "uninstall.log"},
