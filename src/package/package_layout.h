@@ -18,8 +18,9 @@ struct PackageHeader {
 
 // One buffer of this size, the caller's, is the whole memory the checksum
 // needs. Reads this large keep the one pass over a package close to a plain
-// read of the file: 512-byte reads took eighteen times as long under Wine.
-constexpr uint32_t kChecksumChunkSize = 64 * 1024;
+// read of the file: 512-byte reads took eighteen times as long under Wine,
+// 64 KiB reads a third longer.
+constexpr uint32_t kChecksumChunkSize = 1024 * 1024;
 
 // Adler-32 of bytes 40 to the end of a file of the size, read front to back
 // into the chunk by read_chunk(chunk, length), which is false when a read

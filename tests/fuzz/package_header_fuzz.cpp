@@ -1,6 +1,7 @@
 // The package check and the script loading over any file: header fields,
 // the checksum in chunked reads, the archive header, the script block and
 // the decoder's slice loop, in the order the stub runs them.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +17,9 @@ void check_checksum(fuzz::PackageFile& file) {
         FUZZ_CHECK(length > 0 && length <= kChecksumChunkSize);
         return file.read(chunk, length) == length;
     };
-    std::vector<uint8_t> chunk(kChecksumChunkSize);
+    // As large as the longest read of this file can be, so that a read past
+    // it is caught.
+    std::vector<uint8_t> chunk(std::min<size_t>(file.size, kChecksumChunkSize));
     FUZZ_CHECK(checksum_file_tail(uint32_t(file.size), chunk.data(), read_chunk, checksum));
     FUZZ_CHECK(file.position == file.size);
     // The chunked sum is the sum of the whole tail.
