@@ -21,6 +21,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/current_item.h"
 #include "engine/install_log.h"
 #include "engine/install_worker.h"
 #include "frame/heap.h"
@@ -103,6 +104,7 @@ HWND make_installing_page() {
         CreateWindowExA(0, control.window_class, "", WS_CHILD | WS_VISIBLE, 10, control.top, 480, 20, page,
                         HMENU(INT_PTR(control.id)), nullptr, nullptr);
     }
+    start_showing_current_items(page);
     return page;
 }
 

@@ -9,41 +9,84 @@ namespace {
 // The shortening may write up to four characters past the text's end.
 constexpr int kEllipsisRoom = 4;
 constexpr UINT kShortenPath = DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE;
+constexpr UINT_PTR kShowTimer = 0x4349;
+constexpr UINT kShowInterval = 40;  // ms: smooth to the eye, a few dozen texts a second at most
+
+// A text on its way to a line, with room for the ellipsis.
+struct WaitingText {
+    HWND page;
+    HWND line;
+    bool is_path;
+    char text[1];
+};
+
+// The one hand-over between the worker and the page's thread: each side
+// takes the slot's text by exchange, so neither waits for the other.
+WaitingText* volatile g_waiting_text;
+
+void drop(WaitingText* waiting) { heap_free(waiting); }
+
+WaitingText* take_waiting_text(WaitingText* replacement) {
+    return static_cast<WaitingText*>(
+        InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_waiting_text), replacement));
+}
+
+void leave_text(const CurrentItemLine& item, const char* text, bool is_path) {
+    if (!item.line) return;
+    auto* waiting = static_cast<WaitingText*>(heap_alloc(sizeof(WaitingText) + lstrlenA(text) + kEllipsisRoom));
+    if (!waiting) return;
+    *waiting = WaitingText{item.page, item.line, is_path, {}};
+    append_text(waiting->text, text);
+    drop(take_waiting_text(waiting));
+}
+
+// Measured with the line's own font, as the line draws the text.
+void shorten_to_line(HWND line, char* path) {
+    HDC context = GetDC(line);
+    if (!context) return;
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(line, WM_GETFONT, 0, 0));
+    if (font) SelectObject(context, font);
+    RECT area;
+    GetClientRect(line, &area);
+    area.bottom = area.top;
+    DrawTextExA(context, path, -1, &area, kShortenPath, nullptr);
+    ReleaseDC(line, context);
+}
+
+void set_line_text(HWND page, HWND line, const char* text) {
+    SetWindowTextA(line, text);
+    repaint_under(line, page);
+}
+
+void CALLBACK show_on_timer(HWND, UINT, UINT_PTR, DWORD) { show_waiting_current_item(); }
 
 }  // namespace
 
-// The line's own font goes into its context, so that the shortening
-// measures the text as the line draws it.
-void take_current_item_line(HWND page, HWND line, CurrentItemLine& item) {
-    item = CurrentItemLine{page, line, line ? GetDC(line) : nullptr, {}};
-    if (!line) return;
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(line, WM_GETFONT, 0, 0));
-    if (item.context && font) SelectObject(item.context, font);
-    GetClientRect(line, &item.width);
-    item.width.bottom = item.width.top;
+void start_showing_current_items(HWND page) { SetTimer(page, kShowTimer, kShowInterval, show_on_timer); }
+
+void show_waiting_current_item() {
+    WaitingText* waiting = take_waiting_text(nullptr);
+    if (!waiting) return;
+    if (waiting->is_path) shorten_to_line(waiting->line, waiting->text);
+    set_line_text(waiting->page, waiting->line, waiting->text);
+    drop(waiting);
 }
+
+void take_current_item_line(HWND page, HWND line, CurrentItemLine& item) { item = CurrentItemLine{page, line}; }
 
 void release_current_item_line(CurrentItemLine& item) {
-    if (item.context) ReleaseDC(item.line, item.context);
-    item.context = nullptr;
+    if (item.line) drop(take_waiting_text(nullptr));
+    item.line = nullptr;
 }
 
-void show_current_item(const CurrentItemLine& item, const char* text) {
-    if (!item.line) return;
-    // The page repaints when its own thread comes to it: waiting for that
-    // here would cost the worker a round trip to the main thread per file.
-    SetWindowTextA(item.line, text);
-    repaint_under(item.line, item.page);
-}
+void show_current_item(const CurrentItemLine& item, const char* text) { leave_text(item, text, false); }
 
-void show_current_path(const CurrentItemLine& item, const char* path) {
+void show_current_path(const CurrentItemLine& item, const char* path) { leave_text(item, path, true); }
+
+// The page's thread answers the text only after a timer step it may be in,
+// so the text stands last.
+void settle_current_item(const CurrentItemLine& item, const char* text) {
     if (!item.line) return;
-    char* shortened = copy_text(path, kEllipsisRoom);
-    if (!shortened) return;
-    if (item.context) {
-        RECT area = item.width;
-        DrawTextExA(item.context, shortened, -1, &area, kShortenPath, nullptr);
-    }
-    show_current_item(item, shortened);
-    heap_free(shortened);
+    drop(take_waiting_text(nullptr));
+    set_line_text(item.page, item.line, text);
 }

@@ -29,6 +29,7 @@ struct FileJob {
     const ArchiveEntry* entry;
     const char* path;
     bool existed;
+    DWORD existing_attributes;
     HANDLE destination;
     char* temp_name;  // set while the content goes under a temporary name
 };
@@ -59,18 +60,39 @@ void show_path(const PlacementContext& context, const char* path) {
     if (context.current_item) show_current_path(*context.current_item, path);
 }
 
-bool look_up_existing(const char* path, FILETIME& last_write_time) {
+// Every look at the disk by name costs the platform a search of the folder,
+// so the one look serves the overwrite decision and the read-only check.
+bool look_up_existing(FileJob& job, FILETIME& last_write_time) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExA(job.path, GetFileExInfoStandard, &data)) return false;
     last_write_time = data.ftLastWriteTime;
+    job.existing_attributes = data.dwFileAttributes;
     return true;
 }
 
-void clear_read_only(const char* path) {
-    DWORD attributes = GetFileAttributesA(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        SetFileAttributesA(path, attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+void clear_read_only(const FileJob& job) {
+    if (job.existed && (job.existing_attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetFileAttributesA(job.path, job.existing_attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
     }
+}
+
+LARGE_INTEGER as_large_integer(uint64_t time) {
+    LARGE_INTEGER value;
+    value.QuadPart = LONGLONG(time);
+    return value;
+}
+
+// Times and attributes in one call on the open file: setting the attributes
+// by name would open the file once more. No attributes at all mean a plain
+// file, which the call only takes as the normal attribute.
+void set_times_and_attributes(const FileJob& job) {
+    const format::FileRecord& record = job.entry->record;
+    FILE_BASIC_INFO info = {};
+    info.CreationTime = as_large_integer(record.creation_time);
+    info.LastAccessTime = as_large_integer(record.last_access_time);
+    info.LastWriteTime = as_large_integer(record.last_write_time);
+    info.FileAttributes = record.attributes | FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(job.destination, FileBasicInfo, &info, sizeof info);
 }
 
 HANDLE create_for_writing(const char* path, DWORD extra_flags) {
@@ -212,7 +234,6 @@ Placement finish_temp_file(const FileJob& job) {
         DeleteFileA(job.temp_name);
         return skip_or_abort(ask_error(job, format::kErrorWriteFile, system_error_text(ERROR_NOT_ENOUGH_MEMORY)));
     }
-    SetFileAttributesA(job.temp_name, job.entry->record.attributes);
     return Placement::go_on;
 }
 
@@ -227,14 +248,9 @@ void count_shared_file(const char* path) {
 // A new file goes to the live log at once, so that a rollback takes it away
 // again; a file that was there before stays, with its new content.
 Placement finish_written_file(const FileJob& job) {
-    const format::FileRecord& record = job.entry->record;
-    FILETIME creation = as_file_time(record.creation_time);
-    FILETIME last_access = as_file_time(record.last_access_time);
-    FILETIME last_write = as_file_time(record.last_write_time);
-    SetFileTime(job.destination, &creation, &last_access, &last_write);
+    set_times_and_attributes(job);
     CloseHandle(job.destination);
     if (job.temp_name) return finish_temp_file(job);
-    SetFileAttributesA(job.path, record.attributes);
     if (job.group->shared) {
         count_shared_file(job.path);
     } else {
@@ -284,9 +300,9 @@ Placement place_folder_entry(const PlacementContext& context, const char* target
 
 Placement place_file_entry(const PlacementContext& context, const FileGroup& group,
                            const ArchiveEntry& entry, const char* target_path) {
-    FileJob job = {&context, &group, &entry, target_path, false, INVALID_HANDLE_VALUE, nullptr};
+    FileJob job = {&context, &group, &entry, target_path, false, 0, INVALID_HANDLE_VALUE, nullptr};
     FILETIME existing_write_time;
-    job.existed = look_up_existing(target_path, existing_write_time);
+    job.existed = look_up_existing(job, existing_write_time);
     if (job.existed && !replaces_existing_file(group.overwrite_mode, group.comparison_rule, entry.record,
                                                target_path, existing_write_time)) {
         // The copy kept, as new as this one, serves this product too.
@@ -294,7 +310,7 @@ Placement place_file_entry(const PlacementContext& context, const FileGroup& gro
         return Placement::go_on;
     }
     show_path(context, target_path);
-    clear_read_only(target_path);
+    clear_read_only(job);
     Placement result = open_and_write(job);
     heap_free(job.temp_name);
     return result;

@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "engine/current_item.h"
+#include "frame/progress_bar.h"
 #include "package/archive_walk.h"
 
 // What the install worker hands over with each entry: the installing page,
@@ -17,7 +18,7 @@
 struct PlacementContext {
     HWND page;
     const CurrentItemLine* current_item;
-    HWND progress_bar;
+    ProgressBar* progress_bar;
     uint32_t progress_denominator;
 };
 

@@ -171,7 +171,7 @@ void run_shortcut_phase(WorkerRun& run) {
         if (!shortcut_chosen(i)) continue;
         if (split_item(run, shortcut_entry_text(i))) create_one_shortcut(run);
     }
-    show_current_item(run.current_item, "");
+    settle_current_item(run.current_item, "");
 }
 
 void run_item_phase(WorkerRun& run, const StrList& list, int page_text, bool announce_empty,

@@ -4,12 +4,13 @@
 #include <windows.h>
 
 #include "engine/current_item.h"
+#include "frame/progress_bar.h"
 #include "frame/strlist.h"
 
 struct WorkerRun {
     HWND page;
     HWND action_line;
-    HWND progress_bar;
+    ProgressBar progress_bar;
     CurrentItemLine current_item;
     StrList fields;  // never the main thread's: it may be splitting at the same time
     bool stop;       // once set, the worker goes straight to its end

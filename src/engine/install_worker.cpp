@@ -1,6 +1,5 @@
 #include "engine/install_worker.h"
 
-#include <commctrl.h>
 #include <ole2.h>
 
 #include "engine/file_placement.h"
@@ -19,7 +18,8 @@
 
 namespace {
 
-constexpr WPARAM kProgressComplete = 100;
+constexpr uint32_t kProgressComplete = 100;
+constexpr uint32_t kNoPosition = ~0u;  // none sent yet: the first one always is
 constexpr char kDamagedPackage[] = "The installer file is damaged!";
 constexpr char kSharedFlagSet[] = "1";
 
@@ -76,16 +76,10 @@ bool start_installation(PackageView& view) {
     return true;
 }
 
-constexpr uint32_t kNoPercent = ~0u;  // no position set yet
-
 struct FilePhase {
     WorkerRun* run;
     EntryArea area;
     PlacementContext placement;
-    // The bar's position as last set here: a message to the page's thread
-    // per file costs more than placing a small file, so an unchanged
-    // position is not sent again.
-    uint32_t shown_percent;
 };
 
 bool begin_file_group(void* context, const FileGroup&, const char* target_folder) {
@@ -98,9 +92,7 @@ bool begin_file_group(void* context, const FileGroup&, const char* target_folder
 bool place_walked_entry(void* context, const FileGroup& group, const ArchiveEntry& entry, const char* path) {
     FilePhase& phase = *static_cast<FilePhase*>(context);
     if (!pass_check_point(*phase.run)) return false;
-    const uint32_t percent = progress_percent(phase.area, entry.position);
-    if (percent != phase.shown_percent) SendMessageA(phase.run->progress_bar, PBM_SETPOS, percent, 0);
-    phase.shown_percent = percent;
+    move_progress_bar(phase.run->progress_bar, progress_percent(phase.area, entry.position));
     if (place_entry(phase.placement, group, entry, path) == Placement::go_on) return true;
     phase.run->stop = true;
     return false;
@@ -122,13 +114,13 @@ void fail_damaged(WorkerRun& run) {
 }
 
 void run_file_phase(WorkerRun& run, const PackageView& view) {
-    FilePhase phase = {&run, {}, {}, kNoPercent};
+    FilePhase phase = {&run, {}, {}};
     if (!open_checked_area(view, phase.area)) {
         fail_damaged(run);
         return;
     }
     phase.placement =
-        PlacementContext{run.page, &run.current_item, run.progress_bar, progress_denominator(phase.area)};
+        PlacementContext{run.page, &run.current_item, &run.progress_bar, progress_denominator(phase.area)};
     EntryPlacer placer = {&phase, begin_file_group, place_walked_entry};
     WalkResult result = walk_archive_entries(phase.area, placer);
     if (result == WalkResult::malformed) fail_damaged(run);
@@ -153,10 +145,10 @@ void decide_restart() {
 }
 
 void after_file_phase(WorkerRun& run) {
-    SendMessageA(run.progress_bar, PBM_SETPOS, kProgressComplete, 0);
+    move_progress_bar(run.progress_bar, kProgressComplete);
     if (g_state.uninstaller_wanted) record_uninstaller_files();
     decide_restart();
-    show_current_item(run.current_item, "");
+    settle_current_item(run.current_item, "");
 }
 
 int comma_count(const char* text) {
@@ -240,7 +232,7 @@ DWORD WINAPI install_worker(void* parameter) {
     MSG message;
     PeekMessageA(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     run.action_line = GetDlgItem(run.page, kControlActionLine);
-    run.progress_bar = GetDlgItem(run.page, kControlProgressBar);
+    run.progress_bar = ProgressBar{GetDlgItem(run.page, kControlProgressBar), kNoPosition};
     strlist_create(run.fields);
     PackageView view = {};
     if (start_installation(view)) {

@@ -1,7 +1,5 @@
 #include "package/stream_decoder.h"
 
-#include <commctrl.h>
-
 #include "frame/heap.h"
 #include "frame/percent.h"
 
@@ -11,33 +9,26 @@ voidpf zlib_alloc(voidpf, uInt items, uInt size) { return heap_alloc(size_t(item
 void zlib_free(voidpf, voidpf block) { heap_free(block); }
 
 struct ProgressTracker {
-    HWND bar;
+    ProgressBar* bar;
     uint32_t denominator;
-    int base;
-    int last_sent;
+    uint32_t base;
 
-    // Read only once the stream is set up: a stream that fails to start
-    // sends the bar nothing.
+    // The stream's share is counted from where the bar stands when the
+    // stream is set up; a stream that fails to start moves nothing.
     void begin() {
-        if (!bar) return;
-        base = int(SendMessageA(bar, PBM_GETPOS, 0, 0));
-        last_sent = base;
+        if (bar) base = bar->position;
     }
 
     void advance(uint32_t consumed) {
-        if (!bar || !denominator) return;
-        int position = int(percent_of(consumed, denominator)) + base;
-        if (position == last_sent) return;
-        SendMessageA(bar, PBM_SETPOS, WPARAM(position), 0);
-        last_sent = position;
+        if (bar && denominator) move_progress_bar(*bar, percent_of(consumed, denominator) + base);
     }
 };
 
 }  // namespace
 
 int decode_stream(const uint8_t* source, int32_t source_length, uint8_t* destination,
-                  uint32_t capacity, HWND progress_bar, uint32_t progress_denominator) {
-    ProgressTracker progress{progress_bar, progress_denominator, 0, 0};
+                  uint32_t capacity, ProgressBar* progress_bar, uint32_t progress_denominator) {
+    ProgressTracker progress{progress_bar, progress_denominator, 0};
     return inflate_in_slices(source, source_length, destination, capacity, zlib_alloc, zlib_free,
                              progress);
 }

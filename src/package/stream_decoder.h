@@ -4,12 +4,13 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "frame/progress_bar.h"
 #include "package/stream_inflate.h"
 
 // Returns the bytes written to the destination, or -1 when the inflate
 // stream cannot be set up. Streams end in a sync flush without a final
 // block, so decoding stops when the input is used up, not at a stream end.
 // With a bar and a nonzero denominator the bar moves by the consumed share
-// of the denominator, starting from its current position.
+// of the denominator, starting from the position last sent to it.
 int decode_stream(const uint8_t* source, int32_t source_length, uint8_t* destination,
-                  uint32_t capacity, HWND progress_bar, uint32_t progress_denominator);
+                  uint32_t capacity, ProgressBar* progress_bar, uint32_t progress_denominator);

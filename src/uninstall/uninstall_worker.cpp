@@ -1,11 +1,11 @@
 #include "uninstall/uninstall_worker.h"
 
-#include <commctrl.h>
 #include <shlobj.h>
 
 #include "frame/entry_points.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
+#include "frame/progress_bar.h"
 #include "frame/text_utils.h"
 #include "frame/window_geometry.h"
 #include "uninstall/leftover_folders.h"
@@ -28,14 +28,32 @@ constexpr DWORD kPauseBudget = 1000;  // ms
 constexpr int kStatusRepaintParts = 5;
 constexpr int kStatusRepaintMargin = 2;  // pixels
 constexpr int kEllipsisRoom = 4;         // what DrawTextExA may add while shortening
+constexpr UINT_PTR kShowTimer = 0x4350;
+constexpr UINT kShowInterval = 40;  // ms
 
 struct ProgressView {
-    HWND progress;
-    HWND file_line;
-    HWND status_line;
+    ProgressBar progress;
     size_t line_feeds;
     size_t total;
 };
+
+// What the window shows of the line last removed: its status (one of the
+// constant texts) and the path it acted on, with room for the ellipsis.
+struct ShownLine {
+    const char* status;
+    char display[1];
+};
+
+// The lines' texts go to the window's own thread, which shows the latest on
+// its timer: sent for each log line, they made the removal wait for that
+// thread on every line, most of its time. Each side takes the slot's texts
+// by exchange, so neither waits for the other.
+ShownLine* volatile g_waiting_line;
+
+ShownLine* take_waiting_line(ShownLine* replacement) {
+    return static_cast<ShownLine*>(
+        InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_waiting_line), replacement));
+}
 
 // The window holds the gate closed while it asks whether to quit; a quit
 // posted meanwhile waits in the queue.
@@ -47,7 +65,7 @@ bool told_to_quit() {
 
 void advance_progress(ProgressView& view) {
     view.total += kProgressSteps;
-    SendMessageA(view.progress, PBM_SETPOS, WPARAM(view.total / view.line_feeds), 0);
+    move_progress_bar(view.progress, uint32_t(view.total / view.line_feeds));
     Sleep(DWORD(kPauseBudget / view.line_feeds));
 }
 
@@ -59,9 +77,7 @@ void invalidate_on_parent(HWND control, int height_parts, int margin) {
 }
 
 // The path shortened in its middle so that it fits the file line.
-void show_display_text(HWND file_line, const char* display) {
-    char* shown = copy_text(display, kEllipsisRoom);
-    if (!shown) return;
+void show_display_text(HWND file_line, char* shown) {
     RECT rect;
     GetClientRect(file_line, &rect);
     HDC context = GetDC(file_line);
@@ -71,20 +87,38 @@ void show_display_text(HWND file_line, const char* display) {
     SelectObject(context, previous);
     ReleaseDC(file_line, context);
     SetWindowTextA(file_line, shown);
+}
+
+void show_line(HWND window, ShownLine& shown) {
+    HWND status_line = GetDlgItem(window, kControlStatusLine);
+    HWND file_line = GetDlgItem(window, kControlFileLine);
+    if (status_line) SetWindowTextA(status_line, shown.status);
+    if (file_line) show_display_text(file_line, shown.display);
+    if (status_line) invalidate_on_parent(status_line, kStatusRepaintParts, kStatusRepaintMargin);
+    if (file_line) invalidate_on_parent(file_line, 1, 0);
+}
+
+void leave_line(const LineRemoval& removal) {
+    const char* display = removal.display ? removal.display : "";
+    auto* shown = static_cast<ShownLine*>(heap_alloc(sizeof(ShownLine) + lstrlenA(display) + kEllipsisRoom));
+    if (!shown) return;
+    shown->status = removal.status;
+    append_text(shown->display, display);
+    heap_free(take_waiting_line(shown));
+}
+
+void show_waiting_line(HWND window) {
+    ShownLine* shown = take_waiting_line(nullptr);
+    if (!shown) return;
+    show_line(window, *shown);
     heap_free(shown);
 }
 
-void show_line(const ProgressView& view, const LineRemoval& removal) {
-    if (view.status_line) SetWindowTextA(view.status_line, removal.status);
-    if (view.file_line) show_display_text(view.file_line, removal.display);
-    if (view.status_line) invalidate_on_parent(view.status_line, kStatusRepaintParts, kStatusRepaintMargin);
-    if (view.file_line) invalidate_on_parent(view.file_line, 1, 0);
-}
+void CALLBACK show_on_timer(HWND window, UINT, UINT_PTR, DWORD) { show_waiting_line(window); }
 
 // False when the window's user quit before the last line.
 bool walk_lines_back(LineWalk& walk, HWND window, LineRemoval& removal) {
-    ProgressView view = {GetDlgItem(window, kControlProgress), GetDlgItem(window, kControlFileLine),
-                         GetDlgItem(window, kControlStatusLine), walk.line_feeds, 0};
+    ProgressView view = {{GetDlgItem(window, kControlProgress), 0}, walk.line_feeds, 0};
     LogLine line;
     while (!walk.done) {
         if (window) {
@@ -93,7 +127,7 @@ bool walk_lines_back(LineWalk& walk, HWND window, LineRemoval& removal) {
         }
         if (!take_previous_line(walk, line)) break;
         remove_log_line(removal, line);
-        if (window) show_line(view, removal);
+        if (window) leave_line(removal);
     }
     return true;
 }
@@ -115,6 +149,8 @@ void finish_walk(HWND window) {
 
 }  // namespace
 
+void start_showing_removal(HWND window) { SetTimer(window, kShowTimer, kShowInterval, show_on_timer); }
+
 DWORD WINAPI uninstall_worker(void* parameter) {
     HWND window = static_cast<HWND>(parameter);
     MSG message;
@@ -125,6 +161,8 @@ DWORD WINAPI uninstall_worker(void* parameter) {
     LineRemoval removal = {window, {}, "", ""};
     if (!strlist_create(removal.fields)) return kWorkerFinished;
     bool walked = walk_lines_back(walk, window, removal);
+    // The last line's texts stand exactly: sent, after any timer step.
+    if (window) show_waiting_line(window);
     strlist_destroy(removal.fields);
     if (walked) finish_walk(window);
     return kWorkerFinished;

@@ -9,3 +9,7 @@ constexpr DWORD kWorkerNoLines = 1;   // the body holds no line feed
 // The parameter is the uninstall window, or none for a silent rollback,
 // which shows nothing and asks nothing about files in use.
 DWORD WINAPI uninstall_worker(void* window);
+// On the window's thread, before the worker starts: the window's timer shows
+// the status and path of the line last removed, until the window is
+// destroyed; the worker never waits for it.
+void start_showing_removal(HWND window);

@@ -1,5 +1,6 @@
 #include "wizard/progress_pages.h"
 
+#include "engine/current_item.h"
 #include "engine/install_worker.h"
 #include "frame/installer_state.h"
 #include "frame/window_geometry.h"
@@ -19,6 +20,7 @@ constexpr int kTextRestartForScript = 10;
 
 void initialise_installing_page(HWND page) {
     SetDlgItemTextA(page, kControlCurrentItem, "");
+    start_showing_current_items(page);
     g_state.worker_thread = CreateThread(nullptr, 0, install_worker, page, 0, &g_state.worker_thread_id);
 }
 

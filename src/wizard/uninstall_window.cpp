@@ -26,6 +26,7 @@ constexpr char kDeleteCaption[] = "Confirm Operation";
 constexpr char kDeleteQuestion[] = "Are you sure you want to delete all selected files and folders?";
 
 void start_uninstall_worker(HWND window) {
+    start_showing_removal(window);
     g_state.worker_thread =
         CreateThread(nullptr, 0, uninstall_worker, window, 0, &g_state.worker_thread_id);
 }

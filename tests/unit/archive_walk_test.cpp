@@ -206,12 +206,13 @@ TEST_F(ArchiveWalkTest, TheBarMovesOnByAnEntrysStoredShareWhileItInflates) {
                                             file_entry("c", 0, noise(20000), true)}}});
     WalkRecord record;
     ASSERT_EQ(walk(package.area, record), WalkResult::complete);
+    ProgressBar progress = {bar, 0};
     for (const ArchiveEntry& entry : record.entries) {
-        SendMessageA(bar, PBM_SETPOS, progress_percent(package.area, entry.position), 0);
+        move_progress_bar(progress, progress_percent(package.area, entry.position));
         if (!entry.is_compressed()) continue;
         Bytes content(entry.record.size);
-        decode_stream(entry.stored_data, int32_t(entry.record.stored_size), content.data(), entry.record.size, bar,
-                      progress_denominator(package.area));
+        decode_stream(entry.stored_data, int32_t(entry.record.stored_size), content.data(), entry.record.size,
+                      &progress, progress_denominator(package.area));
         int reached = int(SendMessageA(bar, PBM_GETPOS, 0, 0));
         EXPECT_NEAR(reached, int(progress_percent(package.area, entry.next)), 1) << entry.name;
         EXPECT_GT(reached, int(progress_percent(package.area, entry.position)) + 20) << entry.name;

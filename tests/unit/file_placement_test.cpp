@@ -474,6 +474,7 @@ public:
                                nullptr);
         bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 0, 20, 200, 16, page, nullptr,
                               nullptr, nullptr);
+        progress = ProgressBar{bar, 0};
         take_current_item_line(page, line, item);
     }
     ~InstallingPage() {
@@ -486,19 +487,35 @@ public:
         return text;
     }
     HWND page, line, bar;
+    ProgressBar progress{};
     CurrentItemLine item{};
 };
+
+// The page's thread shows only the latest text the worker left, and a
+// phase's last text, shown at once, is not overwritten by one left before it.
+TEST_F(FilePlacementTest, TheLineShowsTheLatestItemAndTheSettledTextStands) {
+    InstallingPage installing;
+    show_current_item(installing.item, "first");
+    show_current_item(installing.item, "second");
+    show_waiting_current_item();  // the page's timer step
+    EXPECT_EQ(installing.line_text(), "second");
+    show_current_item(installing.item, "left before the end");
+    settle_current_item(installing.item, "");
+    show_waiting_current_item();
+    EXPECT_EQ(installing.line_text(), "");
+}
 
 TEST_F(FilePlacementTest, PageShowsTheShortenedPathAndTheBarMoves) {
     InstallingPage installing;
     ASSERT_NE(installing.bar, nullptr);
-    context = PlacementContext{installing.page, &installing.item, installing.bar, 0};
+    context = PlacementContext{installing.page, &installing.item, &installing.progress, 0};
     std::string folder = "a-long-folder-name-that-cannot-fit-the-line";
     Bytes content = random_bytes(30000);
     EXPECT_EQ(place({GroupPlan{base, 0, 0, 0,
                                {testpkg::folder_entry(folder, 0),
                                 testpkg::file_entry("packed.bin", 1, content, true)}}}),
               WalkResult::complete);
+    show_waiting_current_item();  // the page's timer step
     std::string shown_path = installing.line_text();
     std::string full_path = under(folder + "\\packed.bin");
     EXPECT_LT(shown_path.size(), full_path.size());

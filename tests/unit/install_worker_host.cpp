@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "archive_test_package.h"
+#include "engine/current_item.h"
 #include "engine_test_support.h"
 #include "format/error_texts.h"
 #include "frame/heap.h"
@@ -155,6 +156,7 @@ void WorkerHost::make_host_windows() {
     make_child("CarrowTestActionLine", page, kControlActionLine);
     make_child("STATIC", page, kControlCurrentItem);
     make_child("CarrowTestProgress", page, kControlProgressBar);
+    start_showing_current_items(page);
 }
 
 void WorkerHost::use_package(const std::vector<testpkg::GroupPlan>& groups) {

@@ -18,26 +18,30 @@ Bytes random_bytes(size_t size, unsigned seed = 7) {
     return bytes;
 }
 
-// A real progress bar whose position changes are counted.
-class ProgressBar {
+// A real progress bar whose position changes are counted, and the decoder's
+// record of it.
+class CountedBar {
 public:
-    ProgressBar() {
+    CountedBar() {
         static HMODULE common_controls = LoadLibraryA("comctl32.dll");  // registers the bar's class
         (void)common_controls;
         bar_ = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_POPUP, 0, 0, 200, 20, nullptr, nullptr,
                                nullptr, nullptr);
         SetWindowLongPtrA(bar_, GWLP_USERDATA, LONG_PTR(this));
         original_ = WNDPROC(SetWindowLongPtrA(bar_, GWLP_WNDPROC, LONG_PTR(&count_positions)));
+        record = ProgressBar{bar_, 0};
     }
-    ~ProgressBar() { DestroyWindow(bar_); }
+    ~CountedBar() { DestroyWindow(bar_); }
     bool created() const { return bar_ != nullptr; }
-    HWND handle() const { return bar_; }
     int position() const { return int(SendMessageA(bar_, PBM_GETPOS, 0, 0)); }
+    // As a worker sets it: the record keeps the position sent.
+    void set(uint32_t position) { move_progress_bar(record, position); }
+    ProgressBar record;
     int set_count = 0;
 
 private:
     static LRESULT CALLBACK count_positions(HWND window, UINT message, WPARAM w, LPARAM l) {
-        auto* self = reinterpret_cast<ProgressBar*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        auto* self = reinterpret_cast<CountedBar*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         if (message == PBM_SETPOS) ++self->set_count;
         return CallWindowProcA(self->original_, window, message, w, l);
     }
@@ -47,7 +51,7 @@ private:
 
 class StreamDecoderTest : public StartedStubTest {};
 
-int decode(const Bytes& source, Bytes& destination, HWND bar = nullptr, uint32_t denominator = 0) {
+int decode(const Bytes& source, Bytes& destination, ProgressBar* bar = nullptr, uint32_t denominator = 0) {
     return decode_stream(source.data(), int32_t(source.size()), destination.data(),
                          uint32_t(destination.size()), bar, denominator);
 }
@@ -61,9 +65,9 @@ TEST_F(StreamDecoderTest, InflatesASyncFlushedStream) {
 }
 
 TEST_F(StreamDecoderTest, EmptySourceWritesNothingAndSetsNoPosition) {
-    ProgressBar bar;
+    CountedBar bar;
     Bytes out(16);
-    EXPECT_EQ(decode(Bytes{}, out, bar.handle(), 100), 0);
+    EXPECT_EQ(decode(Bytes{}, out, &bar.record, 100), 0);
     EXPECT_EQ(bar.set_count, 0);
 }
 
@@ -76,9 +80,9 @@ TEST_F(StreamDecoderTest, ASourceOfExactly4096BytesMovesTheBarOnce) {
         stream = testpkg::compress_sync_flushed(data, 0);
     }
     ASSERT_EQ(stream.size(), 4096u);
-    ProgressBar bar;
+    CountedBar bar;
     Bytes out(data.size());
-    EXPECT_EQ(decode(stream, out, bar.handle(), 4096), int(data.size()));
+    EXPECT_EQ(decode(stream, out, &bar.record, 4096), int(data.size()));
     EXPECT_EQ(out, data);
     EXPECT_EQ(bar.set_count, 1);
     EXPECT_EQ(bar.position(), 100);
@@ -98,23 +102,23 @@ TEST_F(StreamDecoderTest, OutputExactlyFullAndOutputTooSmallStopAtTheCapacity) {
 }
 
 TEST_F(StreamDecoderTest, ADenominatorOfZeroNeverMovesTheBar) {
-    ProgressBar bar;
-    SendMessageA(bar.handle(), PBM_SETPOS, 30, 0);
+    CountedBar bar;
+    bar.set(30);
     bar.set_count = 0;
     Bytes data = random_bytes(20000);
     Bytes out(data.size());
-    decode(testpkg::compress_sync_flushed(data), out, bar.handle(), 0);
+    decode(testpkg::compress_sync_flushed(data), out, &bar.record, 0);
     EXPECT_EQ(bar.set_count, 0);
     EXPECT_EQ(bar.position(), 30);
 }
 
 TEST_F(StreamDecoderTest, TheBarMovesByTheStreamsShareFromItsPosition) {
-    ProgressBar bar;
-    SendMessageA(bar.handle(), PBM_SETPOS, 10, 0);
+    CountedBar bar;
+    bar.set(10);
     Bytes data = random_bytes(40000);
     Bytes stream = testpkg::compress_sync_flushed(data);
     Bytes out(data.size());
-    decode(stream, out, bar.handle(), uint32_t(stream.size() * 2));
+    decode(stream, out, &bar.record, uint32_t(stream.size() * 2));
     EXPECT_EQ(bar.position(), 10 + 50);
 }
 
@@ -136,11 +140,11 @@ TEST_F(StreamDecoderTest, ACorruptSecondSliceKeepsWhatCameBefore) {
 class StreamDecoderWithoutHeapTest : public StubTest {};
 
 TEST_F(StreamDecoderWithoutHeapTest, AStreamThatCannotBeSetUpGivesMinusOne) {
-    ProgressBar bar;
+    CountedBar bar;
     ASSERT_TRUE(bar.created());
     Bytes out(16);
     Bytes stream = testpkg::compress_sync_flushed(Bytes(16, 'x'));
-    EXPECT_EQ(decode(stream, out, bar.handle(), 10), -1);
+    EXPECT_EQ(decode(stream, out, &bar.record, 10), -1);
     EXPECT_EQ(bar.set_count, 0);
 }
 
