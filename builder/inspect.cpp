@@ -129,14 +129,10 @@ Inspection inspect_package(const Bytes& package, const InspectOptions& options) 
     }
     PackageHeader header;
     std::memcpy(header.bytes, package.data(), sizeof header.bytes);
-    size_t read = format::kChecksumStart;
     uint32_t computed = 0;
-    std::vector<uint8_t> buffer(kChecksumChunkSize);
-    checksum_file_tail(uint32_t(package.size()), buffer.data(), [&](uint8_t* chunk, uint32_t length) {
-        std::memcpy(chunk, package.data() + read, length);
-        read += length;
-        return true;
-    }, computed);
+    checksum_file_views(
+        uint32_t(package.size()), kChecksumViewSize,
+        [&](uint32_t offset, uint32_t) { return package.data() + offset; }, [](const uint8_t*) {}, computed);
     report.add("header", describe_header(header, computed, package));
     result.sound = computed == header.checksum() && header.archive_offset() != 0;
     if (header.archive_offset() == 0 || size_t(header.archive_offset()) + format::kArchiveHeaderSize > package.size()) {

@@ -36,14 +36,16 @@ bool verify_package(HANDLE file, const PackageHeader& header) {
         show_startup_error("Error retrieving the module file size.");
         return false;
     }
-    // The checksum reads must all succeed: a short read means the file
-    // changed under us or cannot be read, which is not a damaged file.
+    // Every view must be had: a file that cannot be mapped or read is not a
+    // damaged file.
     uint32_t checksum = 0;
-    seek(file, format::kChecksumStart);
-    auto read_chunk = [file](uint8_t* chunk, uint32_t length) { return read_exactly(file, chunk, length); };
-    uint8_t* chunk = static_cast<uint8_t*>(heap_alloc(kChecksumChunkSize));
-    bool summed = chunk && checksum_file_tail(size, chunk, read_chunk, checksum);
-    heap_free(chunk);
+    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    auto view = [mapping](uint32_t offset, uint32_t length) {
+        return static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, offset, length));
+    };
+    auto release = [](const uint8_t* bytes) { UnmapViewOfFile(bytes); };
+    bool summed = mapping && checksum_file_views(size, kChecksumViewSize, view, release, checksum);
+    if (mapping) CloseHandle(mapping);
     if (!summed) {
         show_startup_error("Error verifying the file CRC.");
         return false;

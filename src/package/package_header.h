@@ -10,7 +10,7 @@
 bool read_package_header(HANDLE file, PackageHeader& header);
 
 // Checks the Adler-32 of bytes 40 to the end against the header in one pass
-// of 512-byte reads. On failure its message has been shown.
+// over mapped views of the file. On failure its message has been shown.
 bool verify_package(HANDLE file, const PackageHeader& header);
 
 // Reads the archive header and inflates the setup script into the installer

@@ -16,24 +16,28 @@ struct PackageHeader {
     uint32_t checksum() const { return format::read_u32le(bytes + format::kChecksumField); }
 };
 
-// One buffer of this size, the caller's, is the whole memory the checksum
-// needs. Reads this large keep the one pass over a package close to a plain
-// read of the file: 512-byte reads took eighteen times as long under Wine,
-// 64 KiB reads a third longer.
-constexpr uint32_t kChecksumChunkSize = 1024 * 1024;
+// The checksum sums the file in mapped views of at most this size: the sum
+// reads the system's cached pages in place, so the one pass over a package
+// costs about what a plain read of it does (a read into a buffer is a copy
+// of those pages, and the sum a second pass over the copy). The view bounds
+// the address space and the resident pages the check holds at once.
+constexpr uint32_t kChecksumViewSize = 64u << 20;
 
-// Adler-32 of bytes 40 to the end of a file of the size, read front to back
-// into the chunk by read_chunk(chunk, length), which is false when a read
-// fails or comes short. The reader starts at byte 40.
-template <class ReadChunk>
-bool checksum_file_tail(uint32_t file_size, uint8_t* chunk, ReadChunk read_chunk, uint32_t& checksum) {
-    uint32_t remaining = file_size > format::kChecksumStart ? file_size - format::kChecksumStart : 0;
+// Adler-32 of bytes 40 to the end of a file of the size, in views of at
+// most view_size bytes front to back: view(offset, length) gives the file's
+// bytes there (none when they cannot be had, which ends the sum with false)
+// and release(bytes) gives them back.
+template <class View, class Release>
+bool checksum_file_views(uint32_t file_size, uint32_t view_size, View view, Release release, uint32_t& checksum) {
     checksum = format::kAdler32Start;
-    while (remaining > 0) {
-        uint32_t length = remaining < kChecksumChunkSize ? remaining : kChecksumChunkSize;
-        if (!read_chunk(chunk, length)) return false;
-        checksum = uint32_t(adler32(checksum, chunk, length));
-        remaining -= length;
+    for (uint32_t offset = 0; offset < file_size;) {
+        uint32_t length = file_size - offset < view_size ? file_size - offset : view_size;
+        const uint8_t* bytes = view(offset, length);
+        if (!bytes) return false;
+        uint32_t skip = offset < format::kChecksumStart ? format::kChecksumStart - offset : 0;
+        if (skip < length) checksum = uint32_t(adler32(checksum, bytes + skip, length - skip));
+        release(bytes);
+        offset += length;
     }
     return true;
 }

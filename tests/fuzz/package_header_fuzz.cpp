@@ -1,7 +1,6 @@
 // The package check and the script loading over any file: header fields,
-// the checksum in chunked reads, the archive header, the script block and
+// the checksum in views of the file, the archive header, the script block and
 // the decoder's slice loop, in the order the stub runs them.
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,19 +9,24 @@
 
 namespace {
 
+// Views as small as the header's checksum byte makes them, so that a file
+// of a few hundred bytes is summed in many views, as a large one is; each
+// view is copied so that a read past it is caught.
 void check_checksum(fuzz::PackageFile& file) {
-    uint32_t checksum = 0;
-    file.seek(format::kChecksumStart);
-    auto read_chunk = [&file](uint8_t* chunk, uint32_t length) {
-        FUZZ_CHECK(length > 0 && length <= kChecksumChunkSize);
-        return file.read(chunk, length) == length;
+    const uint32_t view_size = 1 + file.data[format::kChecksumField];
+    std::vector<uint8_t> copy;
+    uint32_t expected_offset = 0;
+    auto view = [&](uint32_t offset, uint32_t length) -> const uint8_t* {
+        FUZZ_CHECK(offset == expected_offset && length > 0 && length <= view_size && offset + length <= file.size);
+        expected_offset = offset + length;
+        copy.assign(file.data + offset, file.data + offset + length);
+        return copy.data();
     };
-    // As large as the longest read of this file can be, so that a read past
-    // it is caught.
-    std::vector<uint8_t> chunk(std::min<size_t>(file.size, kChecksumChunkSize));
-    FUZZ_CHECK(checksum_file_tail(uint32_t(file.size), chunk.data(), read_chunk, checksum));
-    FUZZ_CHECK(file.position == file.size);
-    // The chunked sum is the sum of the whole tail.
+    auto release = [&](const uint8_t* bytes) { FUZZ_CHECK(bytes == copy.data()); };
+    uint32_t checksum = 0;
+    FUZZ_CHECK(checksum_file_views(uint32_t(file.size), view_size, view, release, checksum));
+    FUZZ_CHECK(expected_offset == file.size);
+    // The sum over the views is the sum of the whole tail.
     const size_t tail = file.size - format::kChecksumStart;
     FUZZ_CHECK(checksum == uint32_t(adler32(format::kAdler32Start, file.data + format::kChecksumStart, uInt(tail))));
 }
