@@ -95,9 +95,18 @@ void set_times_and_attributes(const FileJob& job) {
     SetFileInformationByHandle(job.destination, FileBasicInfo, &info, sizeof info);
 }
 
-HANDLE create_for_writing(const char* path, DWORD extra_flags) {
-    return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+HANDLE create_for_writing(const char* path, DWORD disposition, DWORD extra_flags = 0) {
+    return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
                        FILE_FLAG_SEQUENTIAL_SCAN | extra_flags, nullptr);
+}
+
+// Most targets are new, and creating one only where there is none spares
+// the look for an existing file, a search of the folder on the platform.
+// Any refusal, an existing file's included, takes the whole way, which then
+// tells it as before.
+bool create_new_target(FileJob& job) {
+    job.destination = create_for_writing(job.path, CREATE_NEW);
+    return job.destination != INVALID_HANDLE_VALUE;
 }
 
 int ask_open_failed(const FileJob& job, DWORD error) {
@@ -130,7 +139,7 @@ int ask_open_denied(const FileJob& job) {
 // retry; shared components go to the restart without asking.
 Opened open_target(FileJob& job) {
     for (;;) {
-        job.destination = create_for_writing(job.path, 0);
+        job.destination = create_for_writing(job.path, CREATE_ALWAYS);
         if (job.destination != INVALID_HANDLE_VALUE) return Opened::file;
         DWORD error = GetLastError();
         if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
@@ -149,7 +158,7 @@ Opened open_target(FileJob& job) {
 Opened open_temp_file(FileJob& job) {
     job.temp_name = new_temp_name();
     if (job.temp_name) {
-        job.destination = create_for_writing(job.temp_name, FILE_ATTRIBUTE_TEMPORARY);
+        job.destination = create_for_writing(job.temp_name, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY);
         if (job.destination != INVALID_HANDLE_VALUE) return Opened::file;
     }
     DWORD error = GetLastError();
@@ -301,6 +310,10 @@ Placement place_folder_entry(const PlacementContext& context, const char* target
 Placement place_file_entry(const PlacementContext& context, const FileGroup& group,
                            const ArchiveEntry& entry, const char* target_path) {
     FileJob job = {&context, &group, &entry, target_path, false, 0, INVALID_HANDLE_VALUE, nullptr};
+    if (create_new_target(job)) {
+        show_path(context, target_path);
+        return write_destination(job);
+    }
     FILETIME existing_write_time;
     job.existed = look_up_existing(job, existing_write_time);
     if (job.existed && !replaces_existing_file(group.overwrite_mode, group.comparison_rule, entry.record,

@@ -32,28 +32,48 @@ void write_to_live_log(const char* line) {
 }
 
 constexpr int kLogIndexGrowthStep = 256;
-constexpr LPARAM kSortedSearch = 0x1;      // DPAS_SORTED: a halving search
-constexpr LPARAM kInsertAfterFound = 0x4;  // DPAS_INSERTAFTER: the place when not found
-constexpr LPARAM kInsertPosition = kSortedSearch | kInsertAfterFound;
 
 // Lines equal but for letter case have equal lengths, so the index orders by
 // length first and by the system's comparison without case within a length.
 // A line is then found by halving the index: compared with every recorded
 // line, 20,000 files of equal-length names took minutes.
-int CALLBACK compare_log_lines(void* a, void* b, LPARAM) {
-    const char* x = static_cast<const char*>(a);
-    const char* y = static_cast<const char*>(b);
+int compare_log_lines(const char* x, const char* y) {
     int difference = lstrlenA(x) - lstrlenA(y);
     return difference ? difference : lstrcmpiA(x, y);
 }
 
-int search_log_index(const char* line, LPARAM how) {
-    return g_list_functions.search(g_state.log_index, const_cast<char*>(line), 0, compare_log_lines, 0, how);
+const char* indexed_line(int place) {
+    return static_cast<const char*>(g_list_functions.get(g_state.log_index, place));
+}
+
+// The first place in the index whose line is not ordered before this one:
+// the line is recorded when the line there equals it, and goes there when
+// not. One halving search serves both, since each comparison costs about
+// 4 microseconds under Wine.
+int index_place(const char* line) {
+    int low = 0;
+    int high = array_count(g_state.log_index);
+    while (low < high) {
+        int middle = (low + high) / 2;
+        if (compare_log_lines(indexed_line(middle), line) < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+bool is_at(int place, const char* line) {
+    return place < array_count(g_state.log_index) && compare_log_lines(indexed_line(place), line) == 0;
+}
+
+void index_line_at(int place, const char* kept) {
+    if (kept) g_list_functions.insert(g_state.log_index, place, const_cast<char*>(kept));
 }
 
 void index_line(const char* kept) {
-    if (!kept) return;
-    g_list_functions.insert(g_state.log_index, search_log_index(kept, kInsertPosition), const_cast<char*>(kept));
+    if (kept) index_line_at(index_place(kept), kept);
 }
 
 // The index holds what the lines hold; lines cleared behind its back are
@@ -69,18 +89,25 @@ bool sync_log_index() {
 }
 
 // Lines are kept with their line feed, so the list is the file's content.
-void append_line(const char* line, bool live) {
-    bool indexed = sync_log_index();
+const char* keep_line(const char* line, bool live) {
     const char* kept = strlist_get(g_state.log_lines, strlist_append(g_state.log_lines, line));
-    if (indexed) index_line(kept);
     if (live) write_to_live_log(line);
+    return kept;
 }
 
-bool is_recorded(const char* line) { return sync_log_index() && search_log_index(line, kSortedSearch) >= 0; }
+void append_line(const char* line, bool live) {
+    bool indexed = sync_log_index();
+    const char* kept = keep_line(line, live);
+    if (indexed) index_line(kept);
+}
 
 void record_whole_line(const char* line, bool live) {
-    if (is_recorded(line)) return;
-    append_line(line, live);
+    if (!sync_log_index()) {
+        keep_line(line, live);
+        return;
+    }
+    int place = index_place(line);
+    if (!is_at(place, line)) index_line_at(place, keep_line(line, live));
 }
 
 void append_header_line(const char* text) {

@@ -8,6 +8,7 @@
 #include "engine/install_log.h"
 #include "engine/shortcuts.h"
 #include "engine/special_folders.h"
+#include "engine/work_gate.h"
 #include "format/error_texts.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
@@ -131,9 +132,7 @@ void write_association_item(WorkerRun& run) {
 }  // namespace
 
 bool pass_check_point(WorkerRun& run) {
-    WaitForSingleObject(g_state.work_gate, INFINITE);
-    MSG message;
-    if (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) run.stop = true;
+    if (worker_told_to_stop()) run.stop = true;
     return !run.stop;
 }
 

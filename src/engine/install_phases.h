@@ -25,8 +25,8 @@ constexpr int kTextModifyingIniFiles = 7;
 constexpr int kTextCreatingAssociations = 8;
 constexpr int kTextFinishingSetup = 13;
 
-// Waits while the gate is closed, then takes a quit message posted to the
-// thread; false (and the stop request set) when there was one.
+// The worker's check point (engine/work_gate.h); false (and the stop
+// request set) once a stop was ordered.
 bool pass_check_point(WorkerRun& run);
 void show_action(const WorkerRun& run, int page_text);
 // Splits the item with its variables expanded into the run's fields.

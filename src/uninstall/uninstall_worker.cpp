@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "engine/work_gate.h"
 #include "frame/entry_points.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
@@ -53,14 +54,6 @@ ShownLine* volatile g_waiting_line;
 ShownLine* take_waiting_line(ShownLine* replacement) {
     return static_cast<ShownLine*>(
         InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_waiting_line), replacement));
-}
-
-// The window holds the gate closed while it asks whether to quit; a quit
-// posted meanwhile waits in the queue.
-bool told_to_quit() {
-    WaitForSingleObject(g_state.work_gate, INFINITE);
-    MSG message;
-    return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
 }
 
 void advance_progress(ProgressView& view) {
@@ -122,7 +115,7 @@ bool walk_lines_back(LineWalk& walk, HWND window, LineRemoval& removal) {
     LogLine line;
     while (!walk.done) {
         if (window) {
-            if (told_to_quit()) return false;
+            if (worker_told_to_stop()) return false;
             advance_progress(view);
         }
         if (!take_previous_line(walk, line)) break;
@@ -136,7 +129,7 @@ void finish_walk(HWND window) {
     if (g_shell_functions.change_notify) {
         g_shell_functions.change_notify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     }
-    if (told_to_quit()) return;
+    if (worker_told_to_stop()) return;
     SetEvent(g_state.uninstall_done);
     if (!window) return;
     if (strlist_count(g_state.leftover_folders) == 0) {

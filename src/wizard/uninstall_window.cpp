@@ -1,5 +1,6 @@
 #include "wizard/uninstall_window.h"
 
+#include "engine/work_gate.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "package/languages.h"
@@ -35,12 +36,12 @@ void start_uninstall_worker(HWND window) {
 // after the user agreed to leave the product half removed, and then nothing
 // is deleted at restart either.
 void close_uninstall_window(HWND window) {
-    ResetEvent(g_state.work_gate);
+    close_work_gate();
     const bool complete = WaitForSingleObject(g_state.uninstall_done, 0) == WAIT_OBJECT_0;
     const bool quit = !complete && show_message(window, get_page_text(kUninstallPage, 0), kQuitQuestion,
                                                 nullptr, MB_YESNO | MB_ICONWARNING) == IDYES;
-    if (quit) PostThreadMessageA(g_state.worker_thread_id, WM_QUIT, 0, 0);
-    SetEvent(g_state.work_gate);
+    if (quit) order_worker_stop(g_state.worker_thread_id);
+    open_work_gate();
     if (!complete && !quit) return;
     wait_for_worker_thread();
     if (quit) strlist_clear(g_state.restart_deletions);

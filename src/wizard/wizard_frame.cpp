@@ -5,6 +5,7 @@
 #include "engine/install_phases.h"
 #include "engine/install_worker.h"
 #include "engine/run_lists.h"
+#include "engine/work_gate.h"
 #include "format/message_texts.h"
 #include "frame/entry_points.h"
 #include "frame/heap.h"
@@ -117,16 +118,16 @@ void cancel_wizard(HWND frame) {
     const int current = g_state.current_page;
     const int question =
         current == kInstallingPage ? format::kMessageConfirmCancelInstall : format::kMessageConfirmExit;
-    ResetEvent(g_state.work_gate);
+    close_work_gate();
     if (g_state.worker_thread_id && WaitForSingleObject(g_state.install_done, 0) != WAIT_OBJECT_0) {
         const bool stop = confirm_leaving(frame, question);
-        if (stop) PostThreadMessageA(g_state.worker_thread_id, WM_QUIT, 0, 0);
-        SetEvent(g_state.work_gate);
+        if (stop) order_worker_stop(g_state.worker_thread_id);
+        open_work_gate();
         if (!stop) return;
         wait_for_worker_thread();
         run_silent_rollback();
     } else {
-        SetEvent(g_state.work_gate);
+        open_work_gate();
         wait_for_worker_thread();
         if (current < kFinishPage && !confirm_leaving(frame, question)) return;
         // The finish page's Cancel button is its Finish button.

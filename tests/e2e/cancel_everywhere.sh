@@ -21,7 +21,7 @@ registry_key='HKCU\Software\CarrowE2E-Cancel'
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
 ini_folder="$work/ini"
 # Enough items that each phase of the worker lasts long enough for a click.
-file_count=${CARROW_CANCEL_FILES:-300}
+file_count=${CARROW_CANCEL_FILES:-1000}
 shortcut_count=${CARROW_CANCEL_SHORTCUTS:-40}
 registry_count=${CARROW_CANCEL_VALUES:-800}
 ini_count=${CARROW_CANCEL_INI:-600}

@@ -4,6 +4,7 @@
 
 #include "archive_test_package.h"
 #include "engine/current_item.h"
+#include "engine/work_gate.h"
 #include "engine_test_support.h"
 #include "format/error_texts.h"
 #include "frame/heap.h"
@@ -37,11 +38,11 @@ void request_cancel() {
     const char* pending = strlist_get(g_state.pending_temp_names, 0);
     HostRecord::pending_at_quit = pending ? pending : "";
     if (HostRecord::cancel_through_gate) {
-        ResetEvent(g_state.work_gate);
+        close_work_gate();
         cancel_pending = true;
         return;
     }
-    PostThreadMessageA(HostRecord::worker_id, WM_QUIT, 0, 0);
+    order_worker_stop(HostRecord::worker_id);
 }
 
 LRESULT CALLBACK action_line_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -191,8 +192,8 @@ void WorkerHost::answer_cancel(HANDLE thread) {
     size_t seen = HostRecord::positions.size() + HostRecord::actions.size();
     EXPECT_FALSE(serve_until(thread, kSettleMilliseconds)) << "the worker passed the closed gate";
     EXPECT_EQ(HostRecord::positions.size() + HostRecord::actions.size(), seen) << "the worker went on";
-    PostThreadMessageA(HostRecord::worker_id, WM_QUIT, 0, 0);
-    SetEvent(g_state.work_gate);
+    order_worker_stop(HostRecord::worker_id);
+    open_work_gate();
 }
 
 void WorkerHost::run_worker() {

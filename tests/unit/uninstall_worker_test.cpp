@@ -8,6 +8,7 @@
 
 #include "engine/registry.h"
 #include "engine/shared_counts.h"
+#include "engine/work_gate.h"
 #include "uninstall/leftover_folders.h"
 #include "uninstall_test_support.h"
 
@@ -294,7 +295,7 @@ TEST_F(UninstallWorkerTest, QuitBeforeTheFirstLineRemovesNothing) {
     make_file("kept.txt");
     HWND window = make_owner_window();
     ASSERT_NE(window, nullptr);
-    PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, 0, 0);
+    order_worker_stop(GetCurrentThreadId());
     EXPECT_EQ(replay("b," + path("kept.txt") + "\n", window), kWorkerFinished);
     DestroyWindow(window);
     EXPECT_TRUE(exists(path("kept.txt")));

@@ -11,6 +11,7 @@
 #include "engine/install_log.h"
 #include "engine/install_worker.h"
 #include "engine/launches.h"
+#include "engine/work_gate.h"
 #include "engine_test_support.h"
 #include "format/message_texts.h"
 #include "frame/heap.h"
@@ -56,8 +57,7 @@ DWORD WINAPI worker_held_at_gate(void* ready) {
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);  // a queue for the stop order
     SetEvent(ready);
     for (;;) {
-        WaitForSingleObject(g_state.work_gate, INFINITE);
-        if (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return 0;
+        if (worker_told_to_stop()) return 0;
         if (WaitForSingleObject(g_state.install_done, 0) == WAIT_OBJECT_0) return 0;
         Sleep(10);
     }
@@ -82,8 +82,8 @@ protected:
     }
     void TearDown() override {
         if (worker_) {
-            PostThreadMessageA(g_state.worker_thread_id, WM_QUIT, 0, 0);
-            SetEvent(g_state.work_gate);
+            order_worker_stop(g_state.worker_thread_id);
+            open_work_gate();
             WaitForSingleObject(worker_, INFINITE);
             CloseHandle(worker_);
             g_state.worker_thread = nullptr;
