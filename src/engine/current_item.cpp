@@ -1,13 +1,12 @@
 #include "engine/current_item.h"
 
 #include "frame/heap.h"
+#include "frame/latest_slot.h"
 #include "frame/text_utils.h"
 #include "frame/window_geometry.h"
 
 namespace {
 
-// The shortening may write up to four characters past the text's end.
-constexpr int kEllipsisRoom = 4;
 constexpr UINT kShortenPath = DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE;
 constexpr UINT_PTR kShowTimer = 0x4349;
 constexpr UINT kShowInterval = 40;  // ms: smooth to the eye, a few dozen texts a second at most
@@ -20,37 +19,18 @@ struct WaitingText {
     char text[1];
 };
 
-// The one hand-over between the worker and the page's thread: each side
-// takes the slot's text by exchange, so neither waits for the other.
-WaitingText* volatile g_waiting_text;
+// The one hand-over between the worker and the page's thread.
+LatestSlot g_waiting_text;
 
-void drop(WaitingText* waiting) { heap_free(waiting); }
-
-WaitingText* take_waiting_text(WaitingText* replacement) {
-    return static_cast<WaitingText*>(
-        InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_waiting_text), replacement));
-}
+WaitingText* take_waiting_text() { return static_cast<WaitingText*>(take_latest(g_waiting_text)); }
 
 void leave_text(const CurrentItemLine& item, const char* text, bool is_path) {
     if (!item.line) return;
-    auto* waiting = static_cast<WaitingText*>(heap_alloc(sizeof(WaitingText) + lstrlenA(text) + kEllipsisRoom));
+    auto* waiting = static_cast<WaitingText*>(heap_alloc(sizeof(WaitingText) + lstrlenA(text) + kPathEllipsisRoom));
     if (!waiting) return;
     *waiting = WaitingText{item.page, item.line, is_path, {}};
     append_text(waiting->text, text);
-    drop(take_waiting_text(waiting));
-}
-
-// Measured with the line's own font, as the line draws the text.
-void shorten_to_line(HWND line, char* path) {
-    HDC context = GetDC(line);
-    if (!context) return;
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(line, WM_GETFONT, 0, 0));
-    if (font) SelectObject(context, font);
-    RECT area;
-    GetClientRect(line, &area);
-    area.bottom = area.top;
-    DrawTextExA(context, path, -1, &area, kShortenPath, nullptr);
-    ReleaseDC(line, context);
+    leave_latest(g_waiting_text, waiting);
 }
 
 void set_line_text(HWND page, HWND line, const char* text) {
@@ -62,20 +42,33 @@ void CALLBACK show_on_timer(HWND, UINT, UINT_PTR, DWORD) { show_waiting_current_
 
 }  // namespace
 
+// Measured with the line's own font, as the line draws the text.
+void shorten_path_to_line(HWND line, char* path) {
+    HDC context = GetDC(line);
+    if (!context) return;
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(line, WM_GETFONT, 0, 0));
+    if (font) SelectObject(context, font);
+    RECT area;
+    GetClientRect(line, &area);
+    area.bottom = area.top;
+    DrawTextExA(context, path, -1, &area, kShortenPath, nullptr);
+    ReleaseDC(line, context);
+}
+
 void start_showing_current_items(HWND page) { SetTimer(page, kShowTimer, kShowInterval, show_on_timer); }
 
 void show_waiting_current_item() {
-    WaitingText* waiting = take_waiting_text(nullptr);
+    WaitingText* waiting = take_waiting_text();
     if (!waiting) return;
-    if (waiting->is_path) shorten_to_line(waiting->line, waiting->text);
+    if (waiting->is_path) shorten_path_to_line(waiting->line, waiting->text);
     set_line_text(waiting->page, waiting->line, waiting->text);
-    drop(waiting);
+    heap_free(waiting);
 }
 
 void take_current_item_line(HWND page, HWND line, CurrentItemLine& item) { item = CurrentItemLine{page, line}; }
 
 void release_current_item_line(CurrentItemLine& item) {
-    if (item.line) drop(take_waiting_text(nullptr));
+    if (item.line) heap_free(take_waiting_text());
     item.line = nullptr;
 }
 
@@ -87,6 +80,6 @@ void show_current_path(const CurrentItemLine& item, const char* path) { leave_te
 // so the text stands last.
 void settle_current_item(const CurrentItemLine& item, const char* text) {
     if (!item.line) return;
-    drop(take_waiting_text(nullptr));
+    heap_free(take_waiting_text());
     set_line_text(item.page, item.line, text);
 }

@@ -10,6 +10,13 @@
 #pragma once
 #include <windows.h>
 
+// The room a path needs after its end for the shortening.
+constexpr int kPathEllipsisRoom = 4;
+
+// Shortens the path in place (kPathEllipsisRoom characters after it) to the
+// line's width, an ellipsis for the folders that do not fit.
+void shorten_path_to_line(HWND line, char* path);
+
 struct CurrentItemLine {
     HWND page;  // repaints under the line after each change, so the line shows at once
     HWND line;  // none: nothing is shown

@@ -2,10 +2,12 @@
 
 #include <shlobj.h>
 
+#include "engine/current_item.h"
 #include "engine/work_gate.h"
 #include "frame/entry_points.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
+#include "frame/latest_slot.h"
 #include "frame/progress_bar.h"
 #include "frame/text_utils.h"
 #include "frame/window_geometry.h"
@@ -28,7 +30,6 @@ constexpr DWORD kPauseBudget = 1000;  // ms
 // The status line repaints only its first text line and a margin.
 constexpr int kStatusRepaintParts = 5;
 constexpr int kStatusRepaintMargin = 2;  // pixels
-constexpr int kEllipsisRoom = 4;         // what DrawTextExA may add while shortening
 constexpr UINT_PTR kShowTimer = 0x4350;
 constexpr UINT kShowInterval = 40;  // ms
 
@@ -47,14 +48,8 @@ struct ShownLine {
 
 // The lines' texts go to the window's own thread, which shows the latest on
 // its timer: sent for each log line, they made the removal wait for that
-// thread on every line, most of its time. Each side takes the slot's texts
-// by exchange, so neither waits for the other.
-ShownLine* volatile g_waiting_line;
-
-ShownLine* take_waiting_line(ShownLine* replacement) {
-    return static_cast<ShownLine*>(
-        InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_waiting_line), replacement));
-}
+// thread on every line, most of its time.
+LatestSlot g_waiting_line;
 
 void advance_progress(ProgressView& view) {
     view.total += kProgressSteps;
@@ -69,39 +64,29 @@ void invalidate_on_parent(HWND control, int height_parts, int margin) {
     InvalidateRect(parent, &rect, TRUE);
 }
 
-// The path shortened in its middle so that it fits the file line.
-void show_display_text(HWND file_line, char* shown) {
-    RECT rect;
-    GetClientRect(file_line, &rect);
-    HDC context = GetDC(file_line);
-    HGDIOBJ previous = SelectObject(context, HGDIOBJ(SendMessageA(file_line, WM_GETFONT, 0, 0)));
-    DrawTextExA(context, shown, -1, &rect, DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE,
-                nullptr);
-    SelectObject(context, previous);
-    ReleaseDC(file_line, context);
-    SetWindowTextA(file_line, shown);
-}
-
 void show_line(HWND window, ShownLine& shown) {
     HWND status_line = GetDlgItem(window, kControlStatusLine);
     HWND file_line = GetDlgItem(window, kControlFileLine);
     if (status_line) SetWindowTextA(status_line, shown.status);
-    if (file_line) show_display_text(file_line, shown.display);
+    if (file_line) {
+        shorten_path_to_line(file_line, shown.display);
+        SetWindowTextA(file_line, shown.display);
+    }
     if (status_line) invalidate_on_parent(status_line, kStatusRepaintParts, kStatusRepaintMargin);
     if (file_line) invalidate_on_parent(file_line, 1, 0);
 }
 
 void leave_line(const LineRemoval& removal) {
     const char* display = removal.display ? removal.display : "";
-    auto* shown = static_cast<ShownLine*>(heap_alloc(sizeof(ShownLine) + lstrlenA(display) + kEllipsisRoom));
+    auto* shown = static_cast<ShownLine*>(heap_alloc(sizeof(ShownLine) + lstrlenA(display) + kPathEllipsisRoom));
     if (!shown) return;
     shown->status = removal.status;
     append_text(shown->display, display);
-    heap_free(take_waiting_line(shown));
+    leave_latest(g_waiting_line, shown);
 }
 
 void show_waiting_line(HWND window) {
-    ShownLine* shown = take_waiting_line(nullptr);
+    ShownLine* shown = static_cast<ShownLine*>(take_latest(g_waiting_line));
     if (!shown) return;
     show_line(window, *shown);
     heap_free(shown);

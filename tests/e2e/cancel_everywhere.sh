@@ -12,7 +12,6 @@ source "$(dirname "$0")/files_package.sh"
 work=$(e2e_workdir cancel_everywhere)
 shots=$(screenshot_dir)
 builder="$CARROW_BUILD/builder/carrow-build"
-prefix="${CARROW_WINEPREFIX:-$CARROW_BUILD/wine/prefix}"
 product="Carrow Cancel"
 caption="$product Setup"
 target="$work/Installed/Carrow Cancel"
@@ -31,11 +30,8 @@ exit_question="Setup is not complete. If you quit now, the program will not be i
 Do you want to exit Setup?"
 install_question="Do you want to cancel the installation? Everything installed so far will be removed."
 
-host_of() {  # WINDOWS-PATH of the prefix's drive C:
-  printf '%s/drive_c/%s' "$prefix" "$(echo "${1#[Cc]:\\}" | tr '\\' /)"
-}
-programs="$(host_of "$(run_wine cmd /c echo %APPDATA% | tr -d '\r')")/Microsoft/Windows/Start Menu/Programs"
-temp=$(host_of "$(run_wine cmd /c echo %TEMP% | tr -d '\r')")
+programs="$(wine_folder APPDATA)/Microsoft/Windows/Start Menu/Programs"
+temp=$(wine_folder TEMP)
 [ -d "$programs" ] || fail "no Programs menu folder at $programs"
 
 

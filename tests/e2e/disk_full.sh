@@ -5,7 +5,6 @@
 # root (as the build machines run); without it the test skips.
 source "$(dirname "$0")/lib.sh"
 work=$(e2e_workdir disk_full)
-prefix="${CARROW_WINEPREFIX:-$CARROW_BUILD/wine/prefix}"
 drive="$work/drive"
 link="$prefix/dosdevices/q:"
 tests="$CARROW_CROSS/tests/unit/carrow_unit_tests.exe"

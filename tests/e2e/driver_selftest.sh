@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 work=$(e2e_workdir driver_selftest)
 selftest="$(cd "$(dirname "$0")/../../tools/driver" && pwd)/selftest.sh"
 environment=(TMPDIR="$work" WINE="$CARROW_BUILD/wine-run" DISPLAY="${DISPLAY:-}"
-             WINEPREFIX="${CARROW_WINEPREFIX:-$CARROW_BUILD/wine/prefix}")
+             WINEPREFIX="$prefix")
 if [ "$(id -u)" -eq 0 ]; then
   runuser -u "$test_user" -- env "${environment[@]}" bash "$selftest" "$CARROW_CROSS/tools/driver"
 else

@@ -13,7 +13,6 @@ work=$(e2e_workdir full_product)
 shots=$(screenshot_dir)
 project="$(dirname "$0")/full_product"
 builder="$CARROW_BUILD/builder/carrow-build"
-prefix="${CARROW_WINEPREFIX:-$CARROW_BUILD/wine/prefix}"
 profile="$prefix/drive_c/users/$test_user"
 programs="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
 quick_launch="$profile/AppData/Roaming/Microsoft/Internet Explorer/Quick Launch"

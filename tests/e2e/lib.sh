@@ -4,6 +4,7 @@ set -euo pipefail
 : "${CARROW_BUILD:?}" "${CARROW_CROSS:?}"
 test_user=carrowtest
 stub="$CARROW_CROSS/src/carrowsetup.exe"
+prefix="${CARROW_WINEPREFIX:-$CARROW_BUILD/wine/prefix}"  # the Wine prefix the scenarios run in
 
 # A fresh folder for one scenario that the Wine user may write to.
 e2e_workdir() {
@@ -16,6 +17,16 @@ e2e_workdir() {
 
 # The Windows name of a host path (Wine maps / to drive Z:).
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The host path of a Windows path on drive C of the prefix.
+host_path() {
+  local path=${1#[Cc]:\\}
+  printf '%s/drive_c/%s' "$prefix" "${path//\\//}"
+}
+
+# The host path of the folder a variable of the Wine user's environment
+# names (TEMP, APPDATA).
+wine_folder() { host_path "$(run_wine cmd /c echo "%$1%" | tr -d '\r')"; }
 
 run_wine() { "$CARROW_BUILD/wine-run" "$@"; }
 driver() { run_wine "$CARROW_CROSS/tools/driver/carrow-driver.exe" "$@"; }

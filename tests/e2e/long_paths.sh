@@ -10,7 +10,6 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/prefix_state.sh"
 work=$(e2e_workdir long_paths)
 builder="$CARROW_BUILD/builder/carrow-build"
-prefix="${CARROW_WINEPREFIX:-$CARROW_BUILD/wine/prefix}"
 programs="$prefix/drive_c/users/$test_user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 unit="$CARROW_CROSS/tests/unit"

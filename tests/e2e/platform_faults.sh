@@ -13,16 +13,12 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/files_package.sh"
 work=$(e2e_workdir platform_faults)
 shots=$(screenshot_dir)
-prefix="${CARROW_WINEPREFIX:-$CARROW_BUILD/wine/prefix}"
 holder_exe=$(winpath "$CARROW_CROSS/tests/e2e/file_holder/file-holder.exe")
 uninstall_root='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 session_key='HKLM\System\CurrentControlSet\Control\Session Manager'
 pending_value=PendingFileRenameOperations
 
-host_of() {  # WINDOWS-PATH on the prefix's drive C:
-  printf '%s/drive_c/%s' "$prefix" "$(echo "${1#[Cc]:\\}" | tr '\\' /)"
-}
-temp=$(host_of "$(run_wine cmd /c echo %TEMP% | tr -d '\r')")
+temp=$(wine_folder TEMP)
 temp_files() { ls "$temp" 2>/dev/null | grep -E '^CRW.*\.tmp$' | LC_ALL=C sort || true; }
 remove_registration() { run_wine reg delete "$uninstall_root\\$1" /f /reg:32 >/dev/null 2>&1 || true; }
 

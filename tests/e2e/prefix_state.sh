@@ -7,12 +7,6 @@
 # only their names, since a folder's own time moves whenever an entry comes
 # and goes.
 
-# The host path of a Windows path on drive C of the prefix.
-host_path() {
-  local path=${1#[Cc]:\\}
-  printf '%s/drive_c/%s' "${CARROW_WINEPREFIX:-$CARROW_BUILD/wine/prefix}" "${path//\\//}"
-}
-
 # Removes what an earlier run that failed half-way left at the places.
 clear_places() {  # REGISTRY_KEY | HOST_PATH...
   local place

@@ -11,7 +11,6 @@ source "$(dirname "$0")/prefix_state.sh"
 work=$(e2e_workdir shared_library)
 shots=$(screenshot_dir)
 builder="$CARROW_BUILD/builder/carrow-build"
-prefix="${CARROW_WINEPREFIX:-$CARROW_BUILD/wine/prefix}"
 program_files="$prefix/drive_c/Program Files (x86)"
 library_name=carrow_e2e_shared.dll
 library="$program_files/Common Files/$library_name"

@@ -7,10 +7,8 @@
 source "$(dirname "$0")/lib.sh"
 work=$(e2e_workdir uninstall_run)
 shots=$(screenshot_dir)
-prefix="${CARROW_WINEPREFIX:-$CARROW_BUILD/wine/prefix}"
-windows_temp=$(run_wine cmd /c echo %TEMP% | tr -d '\r')
-temp="$prefix/drive_c/$(echo "${windows_temp#[Cc]:\\}" | tr '\\' /)"
-[ -d "$temp" ] || fail "no temporary folder at $temp (Wine's is $windows_temp)"
+temp=$(wine_folder TEMP)
+[ -d "$temp" ] || fail "no temporary folder at $temp"
 registry_key='HKCU\Software\CarrowE2E-Uninstall'
 caption="Demo Uninstall"
 # The log's last line starts this program and waits for it, which holds the

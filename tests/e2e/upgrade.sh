@@ -15,7 +15,6 @@ work=$(e2e_workdir upgrade)
 shots=$(screenshot_dir)
 builder="$CARROW_BUILD/builder/carrow-build"
 libraries="$CARROW_CROSS/tests/e2e/upgrade"
-prefix="${CARROW_WINEPREFIX:-$CARROW_BUILD/wine/prefix}"
 program_files="$prefix/drive_c/Program Files (x86)"
 product="CarrowE2E Upgrade"
 default_folder="$program_files/$product"
