@@ -4,9 +4,9 @@
 #include <shlobj.h>
 
 #include "engine/install_log.h"
-#include "engine/registry.h"
 #include "frame/entry_points.h"
 #include "frame/heap.h"
+#include "frame/registry.h"
 #include "frame/text_utils.h"
 
 namespace {

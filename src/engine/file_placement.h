@@ -10,7 +10,7 @@
 
 #include "engine/current_item.h"
 #include "frame/progress_bar.h"
-#include "package/archive_walk.h"
+#include "readers/archive_walk.h"
 
 // What the install worker hands over with each entry: the installing page,
 // which owns the questions, its current-item line and its progress bar with

@@ -2,16 +2,16 @@
 
 #include <windows.h>
 
-#include "engine/registry.h"
+#include "engine/log_reader.h"
 #include "engine/uninstaller_image.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/path_utils.h"
+#include "frame/registry.h"
 #include "frame/strlist.h"
 #include "frame/text_utils.h"
 #include "frame/variables.h"
-#include "uninstall/log_reader.h"
-#include "uninstall/log_text.h"
+#include "readers/log_text.h"
 
 namespace {
 

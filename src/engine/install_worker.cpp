@@ -14,7 +14,6 @@
 #include "frame/text_utils.h"
 #include "frame/variables.h"
 #include "package/archive_entries.h"
-#include "uninstall/silent_rollback.h"
 
 namespace {
 
@@ -224,11 +223,13 @@ void end_installation(WorkerRun& run) {
         PostMessageA(frame, WM_COMMAND, kControlNext, 0);
         return;
     }
-    run_silent_rollback();
+    if (g_install_rollback) g_install_rollback();
     PostMessageA(frame, kMessageCloseWizard, 0, 0);
 }
 
 }  // namespace
+
+InstallRollback g_install_rollback = nullptr;
 
 DWORD WINAPI install_worker(void* parameter) {
     WorkerRun run = {};

@@ -17,3 +17,9 @@ constexpr UINT kMessageCloseWizard = WM_USER + 12;
 
 // The parameter is the installing page. Always 0.
 DWORD WINAPI install_worker(void* page);
+
+// What undoes a cancelled or failed installation before the wizard closes:
+// the silent rollback over the live log, a room above the engine, which
+// whoever starts the worker installs here.
+using InstallRollback = void (*)();
+extern InstallRollback g_install_rollback;

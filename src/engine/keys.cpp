@@ -1,9 +1,9 @@
 #include "engine/keys.h"
 
 #include "engine/install_log.h"
-#include "engine/registry.h"
 #include "frame/heap.h"
 #include "frame/path_utils.h"
+#include "frame/registry.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "engine/install_log.h"
 #include "engine/keys.h"
-#include "engine/registry.h"
 #include "format/error_texts.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "frame/path_utils.h"
+#include "frame/registry.h"
 #include "frame/text_utils.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/shared_counts.h"
 
-#include "engine/registry.h"
 #include "frame/heap.h"
+#include "frame/registry.h"
 
 namespace {
 

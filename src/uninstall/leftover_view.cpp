@@ -1,10 +1,10 @@
 #include "uninstall/leftover_view.h"
 
+#include "format/pages.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "package/languages.h"
 #include "uninstall/leftover_tree.h"
-#include "wizard/page_procedure.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "engine/log_reader.h"
 #include "frame/installer_state.h"
-#include "uninstall/log_reader.h"
 #include "uninstall/uninstall_worker.h"
 
 void run_silent_rollback() {

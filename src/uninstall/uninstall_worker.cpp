@@ -11,10 +11,10 @@
 #include "frame/progress_bar.h"
 #include "frame/text_utils.h"
 #include "frame/window_geometry.h"
+#include "readers/log_text.h"
 #include "uninstall/leftover_folders.h"
 #include "uninstall/leftover_view.h"
 #include "uninstall/line_removal.h"
-#include "uninstall/log_text.h"
 
 namespace {
 

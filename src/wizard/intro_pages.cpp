@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kWelcomePage = 1;
 constexpr int kControlTitle = 1001;
 constexpr int kControlRichText = 1017;
 constexpr int kControlLanguages = 1021;

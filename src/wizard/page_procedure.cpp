@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kWelcomePage = 1;
 constexpr int kControlTitle = 1001;
 constexpr int kControlFolderLabel = 1003;  // the destination page's
 constexpr int kControlBranding = 1005;     // the uninstall window's

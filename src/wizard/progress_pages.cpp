@@ -5,6 +5,7 @@
 #include "frame/installer_state.h"
 #include "frame/window_geometry.h"
 #include "package/languages.h"
+#include "uninstall/silent_rollback.h"
 #include "wizard/wizard_frame.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr int kTextRestartForScript = 10;
 void initialise_installing_page(HWND page) {
     SetDlgItemTextA(page, kControlCurrentItem, "");
     start_showing_current_items(page);
+    g_install_rollback = run_silent_rollback;
     g_state.worker_thread = CreateThread(nullptr, 0, install_worker, page, 0, &g_state.worker_thread_id);
 }
 

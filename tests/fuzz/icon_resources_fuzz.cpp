@@ -3,8 +3,8 @@
 // it was given, and a copy never has more than the planned capacity.
 #include <cstdint>
 
-#include "engine/icon_resources.h"
 #include "fuzz_support.h"
+#include "readers/icon_resources.h"
 
 namespace {
 

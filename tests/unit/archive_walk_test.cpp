@@ -1,4 +1,4 @@
-#include "package/archive_walk.h"
+#include "readers/archive_walk.h"
 
 #include <windows.h>
 #include <commctrl.h>

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "archive_test_package.h"
+#include "engine/shared_counts.h"
 #include "engine_test_support.h"
 #include "entry_area_writer.h"
-#include "engine/shared_counts.h"
 #include "format/error_texts.h"
 #include "format/message_texts.h"
 #include "frame/heap.h"
 #include "frame/message_box.h"
 #include "frame/path_utils.h"
-#include "frame/startup.h"
 #include "package/archive_entries.h"
 #include "package/languages.h"
+#include "program/startup.h"
 #include "stub_fixture.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/install_log.h"
-#include "engine/registry.h"
 #include "engine/special_folders.h"
+#include "format/package_format.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
-#include "format/package_format.h"
+#include "frame/registry.h"
 #include "frame/variables.h"
 #include "package_writer.h"
 #include "stub_fixture.h"

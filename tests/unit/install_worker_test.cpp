@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry.h"
 #include "engine/restart_replacement.h"
 #include "engine_test_support.h"
 #include "frame/heap.h"
 #include "frame/message_box.h"
+#include "frame/registry.h"
 #include "frame/variables.h"
 #include "stub_fixture.h"
 

@@ -7,9 +7,9 @@
 #include "frame/installer_state.h"
 #include "frame/look_objects.h"
 #include "frame/variables.h"
-#include "frame/startup.h"
 #include "package/languages.h"
 #include "page_host.h"
+#include "program/startup.h"
 
 namespace {
 

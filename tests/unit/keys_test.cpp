@@ -1,6 +1,6 @@
 #include "engine/keys.h"
-#include "engine/registry.h"
 #include "engine_test_support.h"
+#include "frame/registry.h"
 #include "stub_fixture.h"
 
 #include <string>

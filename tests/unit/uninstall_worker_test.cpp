@@ -6,9 +6,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "engine/registry.h"
 #include "engine/shared_counts.h"
 #include "engine/work_gate.h"
+#include "frame/registry.h"
 #include "uninstall/leftover_folders.h"
 #include "uninstall_test_support.h"
 

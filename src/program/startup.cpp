@@ -1,4 +1,4 @@
-#include "frame/startup.h"
+#include "program/startup.h"
 
 #include "engine/special_folders.h"
 #include "frame/heap.h"

@@ -1,7 +1,7 @@
-#include "package/archive_walk.h"
+#include "readers/archive_walk.h"
 
 #include "format/byte_cursor.h"
-#include "frame/percent.h"
+#include "readers/percent.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/icon_resources.h"
+#include "readers/icon_resources.h"
 
 #include "format/byte_cursor.h"
 
