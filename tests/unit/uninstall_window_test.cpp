@@ -272,10 +272,17 @@ TEST_F(SharedFileQuestionTest, EachWayOfAnsweringGivesItsResult) {
         {"Enter", WM_KEYDOWN, VK_RETURN, kSharedFileYes},
     };
     for (const AnswerCase& c : cases) {
-        const int answer = ask([&c](HWND dialog) {
-            HWND target = c.message == WM_KEYDOWN ? GetFocus() : dialog;
-            PostMessageA(target, c.message, c.wparam, 0);
-        });
+        const int answer = int(run_with_script(
+            question_dialog,
+            [] { return INT_PTR(ask_shared_file_question(nullptr, "Shared File Detected", "Remove it?")); },
+            [&c](HWND dialog) {
+                // A key goes to the focused control, which a loaded machine
+                // may give the dialog only a moment after it appeared.
+                HWND target = c.message == WM_KEYDOWN ? GetFocus() : dialog;
+                if (!target || (target != dialog && !IsChild(dialog, target))) return false;
+                PostMessageA(target, c.message, c.wparam, 0);
+                return true;
+            }));
         EXPECT_EQ(answer, c.expected) << c.name;
     }
 }

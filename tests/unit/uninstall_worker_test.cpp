@@ -334,7 +334,7 @@ TEST_P(LeftoverFoldersTest, OutermostFoldersSortedByText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LeftoverFolderLists, LeftoverFoldersTest,
+    LeftoverFolders, LeftoverFoldersTest,
     ::testing::Values(LeftoverCase{"empty", {}, {}},
                       LeftoverCase{"nested_in_any_case", {"C:\\App\\Sub", "c:\\app", "C:\\APP\\Sub\\Deep"}, {"c:\\app"}},
                       LeftoverCase{"same_start_is_no_nesting", {"C:\\App2", "C:\\App"}, {"C:\\App", "C:\\App2"}},
