@@ -1,0 +1,143 @@
+#include "readers/pe_image.h"
+
+#include "format/byte_cursor.h"
+
+namespace {
+
+using format::ByteCursor;
+
+// The PE image's own layout, as the loader reads it.
+constexpr uint32_t kPeSignature = 0x00004550;  // "PE\0\0"
+constexpr uint32_t kSectionCountField = 2;     // in the file header, after the signature
+constexpr uint32_t kOptionalHeaderSizeField = 16;
+constexpr uint32_t kFileHeaderSize = 20;
+// The optional header of a 32-bit image; a 64-bit one has its directory
+// count and directories 16 bytes further on.
+constexpr uint16_t kPe32Magic = 0x10b;
+constexpr uint16_t kPe32PlusMagic = 0x20b;
+constexpr uint32_t kPe32PlusShift = 16;
+constexpr uint32_t kDirectoryCountField = 92;
+constexpr uint32_t kDataDirectories = 96;
+constexpr uint32_t kResourceDirectory = 2;
+constexpr uint32_t kDataDirectorySize = 8;
+constexpr uint32_t kSectionHeaderSize = 40;
+constexpr uint32_t kSectionAddressField = 12;  // virtual address, raw size, raw offset follow
+
+// The resource tree: type, id and language levels of directories, then data entries.
+constexpr uint32_t kNamedEntryCountField = 12;  // then the numbered entries' count, then the entries
+constexpr uint32_t kDirectoryHeaderSize = 16;
+constexpr uint32_t kNamedEntryFlag = 0x80000000u;
+constexpr uint32_t kSubdirectoryFlag = 0x80000000u;
+
+// File offsets add up without wrapping: a sum past the largest offset stays
+// there, beyond every file, so the cursor at it fails.
+constexpr uint32_t kBeyondEveryFile = 0xffffffffu;
+
+struct Section {
+    uint32_t address;
+    uint32_t raw_size;
+    uint32_t raw_offset;
+};
+
+bool section_at(const PeImage& pe, uint16_t index, Section* section) {
+    uint32_t header = offset_sum(pe.sections, index * kSectionHeaderSize);
+    ByteCursor cursor = cursor_at(pe.file, pe.size, offset_sum(header, kSectionAddressField));
+    section->address = cursor.read_u32();
+    section->raw_size = cursor.read_u32();
+    section->raw_offset = cursor.read_u32();
+    return !cursor.failed;
+}
+
+// The file offset of an address with length bytes after it in one section.
+bool address_to_offset(const PeImage& pe, uint32_t address, uint32_t length, uint32_t* offset) {
+    Section section;
+    for (uint16_t i = 0; i < pe.section_count && section_at(pe, i, &section); ++i) {
+        if (address < section.address) continue;
+        uint32_t into = address - section.address;
+        if (length > section.raw_size || into > section.raw_size - length) continue;
+        *offset = offset_sum(section.raw_offset, into);
+        return offset_sum(*offset, length) <= pe.size;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe) {
+    ByteCursor cursor = cursor_at(file, size, kPeHeaderOffsetField);
+    uint32_t header = cursor.read_u32();
+    cursor = cursor_at(file, size, header);
+    if (cursor.read_u32() != kPeSignature) return false;
+    uint32_t file_header = offset_sum(header, sizeof(kPeSignature));
+    cursor = cursor_at(file, size, offset_sum(file_header, kSectionCountField));
+    *pe = PeImage{file, size, 0, cursor.read_u16(), 0};
+    cursor = cursor_at(file, size, offset_sum(file_header, kOptionalHeaderSizeField));
+    uint16_t optional_size = cursor.read_u16();
+    uint32_t optional = offset_sum(file_header, kFileHeaderSize);
+    pe->sections = offset_sum(optional, optional_size);
+    cursor = cursor_at(file, size, optional);
+    uint16_t magic = cursor.read_u16();
+    if (cursor.failed || (magic != kPe32Magic && magic != kPe32PlusMagic)) return false;
+    uint32_t shift = magic == kPe32PlusMagic ? kPe32PlusShift : 0;
+    cursor = cursor_at(file, size, offset_sum(optional, kDirectoryCountField + shift));
+    if (cursor.read_u32() <= kResourceDirectory || cursor.failed) return false;
+    uint32_t directory = kDataDirectories + shift + kResourceDirectory * kDataDirectorySize;
+    if (directory + kDataDirectorySize > optional_size) return false;
+    cursor = cursor_at(file, size, offset_sum(optional, directory));
+    uint32_t address = cursor.read_u32();
+    return !cursor.failed && address_to_offset(*pe, address, kDirectoryHeaderSize, &pe->resources);
+}
+
+namespace {
+
+// The entry with the numeric id in the directory at the tree offset (any
+// id: the first entry); its target, a subdirectory or a data entry as wanted.
+bool find_tree_entry(const PeImage& pe, uint32_t directory, int id, bool subdirectory, uint32_t* target) {
+    ByteCursor cursor =
+        cursor_at(pe.file, pe.size, offset_sum(offset_sum(pe.resources, directory), kNamedEntryCountField));
+    uint32_t named = cursor.read_u16();
+    uint32_t count = named + cursor.read_u16();
+    for (uint32_t i = 0; i < count && !cursor.failed; ++i) {
+        uint32_t name = cursor.read_u32();
+        uint32_t offset = cursor.read_u32();
+        bool numbered = !(name & kNamedEntryFlag);
+        if (cursor.failed || (id >= 0 && (!numbered || name != uint32_t(id)))) continue;
+        if (bool(offset & kSubdirectoryFlag) != subdirectory) return false;
+        *target = offset & ~kSubdirectoryFlag;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool find_pe_resource(const PeImage& pe, uint16_t type, int id, FileSpan* data) {
+    uint32_t ids = 0, languages = 0, entry = 0;
+    if (!find_tree_entry(pe, 0, type, true, &ids) ||
+        !find_tree_entry(pe, ids, id, true, &languages) ||
+        !find_tree_entry(pe, languages, kAnyResourceId, false, &entry)) {
+        return false;
+    }
+    ByteCursor cursor = cursor_at(pe.file, pe.size, offset_sum(pe.resources, entry));
+    uint32_t address = cursor.read_u32();
+    data->size = cursor.read_u32();
+    uint32_t offset = 0;
+    if (cursor.failed || !address_to_offset(pe, address, data->size, &offset)) return false;
+    data->offset = offset;
+    return true;
+}
+
+ByteCursor cursor_at(const uint8_t* file, size_t size, uint32_t offset) {
+    if (offset > size) return ByteCursor{file, size, size, true};
+    return ByteCursor{file, size, size_t(offset), false};
+}
+
+uint32_t offset_sum(uint32_t a, uint32_t b) {
+    uint32_t sum = a + b;
+    return sum < a ? kBeyondEveryFile : sum;
+}
+
+bool find_resource_data(const uint8_t* file, size_t size, uint16_t type, int id, FileSpan* data) {
+    PeImage pe;
+    return file && open_pe_image(file, size, &pe) && find_pe_resource(pe, type, id, data);
+}
