@@ -3,10 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include "format/control_ids.h"
 #include "format/pages.h"
-
-constexpr int kControlBack = 1010;
-constexpr int kControlCancel = 1012;
 
 // The exit page index after the finish page was closed; the end of the run
 // takes it for the finish page.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "format/control_ids.h"
 #include "frame/installer_state.h"
 #include "frame/look_objects.h"
 #include "package/languages.h"
@@ -21,13 +22,6 @@
 namespace {
 
 constexpr int kUninstallTemplate = 141;
-constexpr int kControlTitle = 1001;
-constexpr int kControlBranding = 1005;
-constexpr int kControlSelectAll = 1010;
-constexpr int kControlDelete = 1011;
-constexpr int kControlLeftoverTree = 1026;
-constexpr int kControlQuestionText = 1001;
-constexpr int kControlQuestionIcon = 1002;
 constexpr UINT kScriptPeriod = 30;        // ms between the script's steps
 constexpr DWORD kScriptDeadline = 20000;  // ms before a stuck dialog is ended
 constexpr INT_PTR kStuck = -2;
