@@ -33,8 +33,8 @@ remove_with_leftovers() {
   driver launch "$(winpath "$folder/uninstall.exe")" "" \
     wait-message-box 30 expect-message-box "$caption" \
     "Are you sure you want to completely remove Demo Product?" question press 6 wait-exit 0 30 \
-    follow-window "$caption" "#32770" 30 wait-text 1012 "Finish" 30 \
-    expect-text 1001 "Uninstall Completed" "$@" \
+    follow-window "$caption" "#32770" 30 sleep 2000 \
+    expect-text 1012 "Finish" expect-text 1001 "Uninstall Completed" "$@" \
     screenshot "$(winpath "$shots/leftover_view_$layout.png")" \
     click 1010 click 1011 wait-message-box 10 expect-message-box "Confirm Operation" \
     "Are you sure you want to delete all selected files and folders?" question press 6 \
