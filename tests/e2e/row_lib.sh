@@ -100,3 +100,15 @@ host_of() {
     *) host_path "$1" ;;
   esac
 }
+
+# As remove_registered, for a removal that leaves a folder holding someone
+# else's file: it ends in the leftover view, which Finish closes.
+remove_registered_to_leftovers() {  # PRODUCT
+  local product=$1 command
+  command=$(registered_uninstaller "$product" | tr -d '"')
+  [ -n "$command" ] || fail "$product: no uninstall registration"
+  driver launch "$command" "" wait-message-box $row_limit press 6 wait-exit 0 $row_limit \
+    follow-window "$product Uninstall" "#32770" $row_limit wait-text 1012 "Finish" 60 click 1012 ||
+    fail "$product: the removal did not end in the leftover view"
+  wait_self_removal "$command"
+}
