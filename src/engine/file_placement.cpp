@@ -265,10 +265,18 @@ Placement finish_temp_file(const FileJob& job) {
 
 // A shared file is counted for each product that uses it, and removed only
 // when its count falls to zero; the live log's line takes the count back in
-// a rollback.
-void count_shared_file(const char* path) {
-    record_log_line(kLogSharedFile, path, true, false);
-    change_shared_count(path, CountDirection::up);
+// a rollback. A copy that the rules kept is counted only when it is a
+// counted component of others: an uncounted one was never this product's
+// to count, and would be offered for deletion at its removal. The count
+// goes under the path as the system names it, which every product shares.
+void count_shared_file(const char* path, bool placed) {
+    char* name = full_long_path(path);
+    if (!name) return;
+    if (placed || read_shared_count(name)) {
+        record_log_line(kLogSharedFile, name, true, false);
+        change_shared_count(name, CountDirection::up);
+    }
+    heap_free(name);
 }
 
 // A new file goes to the live log at once, so that a rollback takes it away
@@ -278,7 +286,7 @@ Placement finish_written_file(const FileJob& job) {
     CloseHandle(job.destination);
     if (job.temp_name) return finish_temp_file(job);
     if (job.group->shared) {
-        count_shared_file(job.path);
+        count_shared_file(job.path, true);
     } else {
         record_log_line(kLogFile, job.path, !job.existed, false);
     }
@@ -350,10 +358,7 @@ Placement place_file_entry(const PlacementContext& context, const FileGroup& gro
     }
     if (job.existed && !replaces_existing_file(group.overwrite_mode, group.comparison_rule, entry.record,
                                                target_path, existing_write_time)) {
-        // The copy kept serves this product too, when it is a counted
-        // component of others; an uncounted one was never this product's to
-        // count, and would be offered for deletion at its removal.
-        if (group.shared && read_shared_count(target_path)) count_shared_file(target_path);
+        if (group.shared) count_shared_file(target_path, false);
         return Placement::go_on;
     }
     show_path(context, target_path);
