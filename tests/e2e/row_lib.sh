@@ -59,12 +59,15 @@ build_row_package() {
 
 # Runs a package whose wizard shows the installing and finish pages through
 # to Finish; extra steps run on the finish page before Finish is clicked.
+# The page is taken once the frame's button reads Finish: taken earlier, it
+# could be the installing page, gone a moment later.
 install_through() {  # SETUP PRODUCT [STEP...]
   local setup=$1 caption="$2 Setup"
   shift 2
   [ "$(id -u)" -eq 0 ] && chown -R "$test_user" "$row"
   driver launch "$(winpath "$setup")" "" wait-window "$caption" "#32770" $row_limit \
-    select-page wait-text 1001 "Setup complete" $row_limit "$@" select-frame click 1012 wait-exit 0 $row_limit ||
+    wait-text 1012 "&Finish" $row_limit select-page expect-text 1001 "Setup complete" "$@" select-frame click 1012 \
+    wait-exit 0 $row_limit ||
     fail "$caption did not run through to Finish"
 }
 

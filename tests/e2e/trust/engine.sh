@@ -111,3 +111,59 @@ TOML
   remove_registered_to_leftovers "$product"
   expect_gone "$program_files/$product" "$uninstall_root\\$product"
 }
+
+# A special folder spelt with a step that leads back to it is still that
+# folder: the removal never takes it away, though it is empty again.
+row_special_folder_spelt_another_way_kept() {
+  local product="CarrowE2E Trust Spelt" favorites="$prefix/drive_c/users/$test_user/Favorites"
+  clear_places "$program_files/$product" "$uninstall_root\\$product" "$favorites/readme.txt"
+  mkdir -p "$favorites"
+  keep "$favorites"
+  build_engine_package "$product" <<TOML
+[[files]]
+source = "payload"
+target = "<Favorites>\\\\."
+TOML
+  install_through setup.exe "$product"
+  [ -f "$favorites/readme.txt" ] || fail "the file did not go into the folder"
+  remove_registered "$product"
+  expect_gone "$program_files/$product" "$uninstall_root\\$product" "$favorites/readme.txt"
+}
+
+# The short name of a folder that a shared file of two products lies in,
+# as one of them spells it, is counted as the long name the other one
+# uses: removing that product leaves the file to the other.
+row_shared_file_reached_by_short_name_counted_once() {
+  local first="CarrowE2E Trust Long" second="CarrowE2E Trust Short" common="$program_files/CarrowE2E Shared Long"
+  local counts='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' short
+  local library='C:\Program Files (x86)\CarrowE2E Shared Long\lib.dll'
+  clear_places "$program_files/$first" "$program_files/$second" "$uninstall_root\\$first" \
+    "$uninstall_root\\$second" "$common"
+  run_wine reg delete "$counts" /v "$library" /f /reg:32 >/dev/null 2>&1 || true
+  mkdir -p "$common" common
+  [ "$(id -u)" -ne 0 ] || chown "$test_user" "$common"
+  echo ours >common/lib.dll
+  printf '@for %%%%I in ("%s") do @echo %%%%~sI\r\n' "${library%\\*}" >short.bat
+  short=$(run_wine cmd /c "$(winpath "$row/short.bat")" | tr -d '\r')
+  [ -n "$short" ] && [ "$short" != "${library%\\*}" ] || fail "no short name for the folder: $short"
+  build_engine_package "$first" <<TOML
+[[files]]
+source = "common"
+target = "<ProgramFiles>\\\\CarrowE2E Shared Long"
+shared = true
+TOML
+  install_through setup.exe "$first"
+  build_engine_package "$second" <<TOML
+[[files]]
+source = "common"
+target = "${short//\\/\\\\}"
+shared = true
+TOML
+  install_through setup.exe "$second"
+  expect_value "$counts" "$library" 0x2
+  remove_registered_to_leftovers "$second"
+  [ -f "$common/lib.dll" ] || fail "the shared file went with one of its two products"
+  expect_value "$counts" "$library" 0x1
+  clear_places "$program_files/$first" "$uninstall_root\\$first" "$common"
+  run_wine reg delete "$counts" /v "$library" /f /reg:32 >/dev/null 2>&1 || true
+}
