@@ -95,9 +95,11 @@ bool has_folder_part(const char* file) { return find_character(file, '\\', kWhol
 
 // The system puts a file named without a folder into the Windows folder:
 // whether it is new is asked there, where the log names it, so that a file
-// that was there is never taken for one of this product's.
+// that was there is never taken for one of this product's. A path of a
+// folder of its own is logged whole, as the removal, started elsewhere,
+// must find it.
 char* ini_file_path(const char* file) {
-    if (has_folder_part(file)) return heap_copy_text(file);
+    if (has_folder_part(file)) return full_long_path(file);
     char windows[kFolderPathSize];
     return join_path(resolve_folder_token(kWindowsToken, windows), file);
 }

@@ -57,6 +57,25 @@ build_row_package() {
     fail "the row's package did not build"
 }
 
+# Builds $row/setup.exe of PRODUCT, installed into <ProgramFiles>\PRODUCT
+# from the row's folder payload (one file in it when the row made none),
+# with the installing and finish pages; further sections of the project
+# come on standard input.
+build_product_package() {  # PRODUCT
+  [ -d payload ] || { mkdir payload && echo ours >payload/readme.txt; }
+  build_row_package <<TOML
+[product]
+name = "$1"
+install-folder = "<ProgramFiles>\\\\$1"
+uninstaller = "uninstall.exe"
+[wizard]
+pages = ["installing", "finish"]
+[[files]]
+source = "payload"
+$(cat)
+TOML
+}
+
 # Runs a package whose wizard shows the installing and finish pages through
 # to Finish; extra steps run on the finish page before Finish is clicked.
 # The page is taken once the frame's button reads Finish: taken earlier, it

@@ -132,6 +132,23 @@ TEST_F(InstallWorkerTest, AnIniFileWithoutAFolderIsJudgedInTheWindowsFolder) {
     DeleteFileA(made.c_str());
 }
 
+// A file named by a path from the current folder is logged by its whole
+// path: the removal starts in some other folder.
+TEST_F(InstallWorkerTest, AnIniFileOfARelativePathIsLoggedWhole) {
+    char current[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, current);
+    ASSERT_TRUE(SetCurrentDirectoryA(base.c_str()));
+    ASSERT_TRUE(CreateDirectoryA("sub", nullptr));
+    use_package(small_package());
+    strlist_append(g_state.ini_entries, "sub\\relative.ini,Main,Key,Value");
+    MessageRecorder::answer = IDYES;  // the folder path is not a full one
+    run_worker();
+    SetCurrentDirectoryA(current);
+
+    const std::vector<std::string> lines = body_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "b," + base + "\\sub\\relative.ini"), 1);
+}
+
 // Each item's data as the value holds it afterwards; a type outside the
 // table writes nothing and records nothing.
 TEST_F(InstallWorkerTest, WritesEveryRegistryValueType) {

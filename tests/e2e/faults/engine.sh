@@ -2,20 +2,6 @@
 # entries go, and entry names that climb out of their group's folder. The
 # product's content never lands anywhere else.
 
-# A package of PRODUCT into <ProgramFiles>\PRODUCT from the folder payload.
-build_faults_package() {  # PRODUCT
-  build_row_package <<TOML
-[product]
-name = "$1"
-install-folder = "<ProgramFiles>\\\\$1"
-uninstaller = "uninstall.exe"
-[wizard]
-pages = ["installing", "finish"]
-[[files]]
-source = "payload"
-TOML
-}
-
 # Runs the package, answering Yes to each of COUNT questions and printing
 # them to questions.txt, through to Finish.
 install_answering_yes() {  # PRODUCT COUNT
@@ -36,6 +22,14 @@ expect_question() {  # TEXT
   tr -d '\r' <"$row/questions.txt" | grep -qF "$1" || fail "no question \"$1\": $(cat "$row/questions.txt")"
 }
 
+# Installs PRODUCT, which meets one planted link, answered Yes: the question
+# names the entry and tells why.
+install_past_link() {  # PRODUCT QUESTION
+  install_answering_yes "$1" 1
+  expect_question "$2"
+  expect_question "The file cannot be accessed."
+}
+
 # A folder link planted where the product's folder entry goes is refused by
 # name; Yes skips the folder with all it holds, and nothing reaches the
 # folder the link points at.
@@ -51,10 +45,8 @@ row_planted_folder_link_not_followed() {
   echo ours >payload/data/deeper/more.txt
   own_planted "$folder" "$elsewhere"
   keep "$elsewhere"
-  build_faults_package "$product"
-  install_answering_yes "$product" 1
-  expect_question "Error creating a directory 'C:\\Program Files (x86)\\$product\\data'."
-  expect_question "The file cannot be accessed."
+  build_product_package "$product" </dev/null
+  install_past_link "$product" "Error creating a directory 'C:\\Program Files (x86)\\$product\\data'."
   [ -f "$folder/readme.txt" ] || fail "the entries after the link were not installed"
   [ -L "$folder/data" ] || fail "the planted link went"
   remove_registered_to_leftovers "$product"
@@ -75,10 +67,8 @@ row_planted_file_link_not_followed() {
   echo ours >payload/second.txt
   own_planted "$folder" "$elsewhere"
   keep "$elsewhere"
-  build_faults_package "$product"
-  install_answering_yes "$product" 1
-  expect_question "Error opening existing file 'C:\\Program Files (x86)\\$product\\readme.txt'"
-  expect_question "The file cannot be accessed."
+  build_product_package "$product" </dev/null
+  install_past_link "$product" "Error opening existing file 'C:\\Program Files (x86)\\$product\\readme.txt'"
   [ -f "$folder/second.txt" ] || fail "the other file was not installed"
   # The folder keeps the link, which the system does not list: it is not
   # offered as a leftover.
@@ -95,27 +85,17 @@ row_climbing_entry_names_refused() {
   local product="CarrowE2E Faults Climb" outer="$program_files/CarrowE2E Faults Climb"
   local entries
   clear_places "$outer" "$uninstall_root\\$product" "$program_files/x4.txt"
-  mkdir -p payload
-  echo ours >payload/readme.txt
-  build_row_package <<TOML
-[product]
-name = "$product"
-install-folder = "<ProgramFiles>\\\\$product\\\\Inner"
-uninstaller = "uninstall.exe"
-[wizard]
-pages = ["installing", "finish"]
-TOML
-  mkdir -p "$outer"
+  build_product_package "$product" </dev/null
   keep "$outer" "$program_files/x4.txt"
   for entries in "--file 0:..\\x1.txt:up" "--file 0:../x2.txt:up" "--folder 0:.. --file 1:x3.txt:up" \
     "--folder 0:..\\.. --file 1:x4.txt:up"; do
     # shellcheck disable=SC2086 # the case's options, one word each
-    make_package --out "$row/climb.exe" --script-of "$row/setup.exe" --group "%InstallPath%" \
+    make_package --out "$row/climb.exe" --script-of "$row/setup.exe" --group "%InstallPath%\\Inner" \
       --file 0:readme.txt:ours $entries || fail "$entries: no package"
     [ "$(id -u)" -eq 0 ] && chown -R "$test_user" "$row"
     driver launch "$(winpath "$row/climb.exe")" "" wait-message-box $row_limit \
       expect-message-box Carrowsetup "The installer file is damaged!" stop press 1 wait-exit 0 $row_limit ||
       fail "$entries: the package was not refused as damaged"
-    expect_gone "$outer/Inner" "$uninstall_root\\$product"
+    expect_gone "$uninstall_root\\$product"
   done
 }

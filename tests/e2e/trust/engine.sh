@@ -2,24 +2,6 @@
 # installation made, so that neither a removal nor a rollback takes away
 # what was there before.
 
-# The product every row here installs: one file into its own folder, with
-# the project's sections given on standard input after it.
-build_engine_package() {  # PRODUCT
-  mkdir -p payload
-  echo ours >payload/readme.txt
-  build_row_package <<TOML
-[product]
-name = "$1"
-install-folder = "<ProgramFiles>\\\\$1"
-uninstaller = "uninstall.exe"
-[wizard]
-pages = ["installing", "finish"]
-[[files]]
-source = "payload"
-$(cat)
-TOML
-}
-
 # An INI file named without a folder lives in the Windows folder: one that
 # was there is changed, never removed; a new one goes with the product.
 row_ini_without_folder_kept_in_windows_folder() {
@@ -28,7 +10,7 @@ row_ini_without_folder_kept_in_windows_folder() {
   clear_places "$program_files/$product" "$uninstall_root\\$product" "$fresh"
   printf '[Theirs]\r\nKept=yes\r\n' >"$theirs"
   [ "$(id -u)" -eq 0 ] && chown "$test_user" "$theirs"
-  build_engine_package "$product" <<TOML
+  build_product_package "$product" <<TOML
 [[ini]]
 file = "carrow-e2e-theirs.ini"
 section = "Ours"
@@ -60,7 +42,7 @@ row_registry_names_with_commas_kept() {
   set_value "$key" Kept theirs
   set_value "$class" Kept theirs
   keep "$class"
-  build_engine_package "$product" <<TOML
+  build_product_package "$product" <<TOML
 [variables]
 Whole = "Victim,1"
 Part = "Kept,x"
@@ -99,7 +81,7 @@ row_uncounted_shared_file_never_offered() {
   echo theirs >"$common/theirs.dll"
   echo ours >common/theirs.dll
   keep "$common/theirs.dll"
-  build_engine_package "$product" <<TOML
+  build_product_package "$product" <<TOML
 [[files]]
 source = "common"
 target = "<ProgramFiles>\\\\CarrowE2E Common"
@@ -119,7 +101,7 @@ row_special_folder_spelt_another_way_kept() {
   clear_places "$program_files/$product" "$uninstall_root\\$product" "$favorites/readme.txt"
   mkdir -p "$favorites"
   keep "$favorites"
-  build_engine_package "$product" <<TOML
+  build_product_package "$product" <<TOML
 [[files]]
 source = "payload"
 target = "<Favorites>\\\\."
@@ -146,14 +128,14 @@ row_shared_file_reached_by_short_name_counted_once() {
   printf '@for %%%%I in ("%s") do @echo %%%%~sI\r\n' "${library%\\*}" >short.bat
   short=$(run_wine cmd /c "$(winpath "$row/short.bat")" | tr -d '\r')
   [ -n "$short" ] && [ "$short" != "${library%\\*}" ] || fail "no short name for the folder: $short"
-  build_engine_package "$first" <<TOML
+  build_product_package "$first" <<TOML
 [[files]]
 source = "common"
 target = "<ProgramFiles>\\\\CarrowE2E Shared Long"
 shared = true
 TOML
   install_through setup.exe "$first"
-  build_engine_package "$second" <<TOML
+  build_product_package "$second" <<TOML
 [[files]]
 source = "common"
 target = "${short//\\/\\\\}"
