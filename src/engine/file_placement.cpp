@@ -318,8 +318,6 @@ Placement open_and_write(FileJob& job) {
     return write_destination(job);
 }
 
-}  // namespace
-
 // Nothing goes into a linked folder: Yes skips it with all it would hold.
 Placement refuse_folder_link(const PlacementContext& context, const char* target_path) {
     g_state.install_ok = false;
@@ -328,6 +326,8 @@ Placement refuse_folder_link(const PlacementContext& context, const char* target
                ? Placement::skip_contents
                : Placement::abort;
 }
+
+}  // namespace
 
 Placement place_folder_entry(const PlacementContext& context, const char* target_path) {
     show_path(context, target_path);

@@ -76,6 +76,8 @@ bool encode_value_data(DWORD type, const char* text, ValueData& data) {
     return true;
 }
 
+// Live only for a value that is new; never for one whose names would not
+// read back as written.
 void record_value(const char* root_field, const char* key_path, const char* value_name, bool existed) {
     const char* fields[] = {root_field, key_path, value_name};
     for (const char* field : fields) {

@@ -2,6 +2,12 @@
 # installation made, so that neither a removal nor a rollback takes away
 # what was there before.
 
+# The shared counts that a row looks at start from none.
+clear_count() {  # FILE
+  run_wine reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' /v "$1" /f /reg:32 \
+    >/dev/null 2>&1 || true
+}
+
 # An INI file named without a folder lives in the Windows folder: one that
 # was there is changed, never removed; a new one goes with the product.
 row_ini_without_folder_kept_in_windows_folder() {
@@ -77,6 +83,7 @@ row_uncounted_shared_file_never_offered() {
   local product="CarrowE2E Trust Shared" common="$program_files/CarrowE2E Common"
   local counts='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
   clear_places "$program_files/$product" "$uninstall_root\\$product" "$common"
+  clear_count 'C:\Program Files (x86)\CarrowE2E Common\theirs.dll'
   mkdir -p "$common" common
   echo theirs >"$common/theirs.dll"
   echo ours >common/theirs.dll
@@ -100,6 +107,7 @@ row_special_folder_spelt_another_way_kept() {
   local product="CarrowE2E Trust Spelt" favorites="$prefix/drive_c/users/$test_user/Favorites"
   clear_places "$program_files/$product" "$uninstall_root\\$product" "$favorites/readme.txt"
   mkdir -p "$favorites"
+  [ "$(id -u)" -ne 0 ] || chown "$test_user" "$favorites"
   keep "$favorites"
   build_product_package "$product" <<TOML
 [[files]]
@@ -121,7 +129,7 @@ row_shared_file_reached_by_short_name_counted_once() {
   local library='C:\Program Files (x86)\CarrowE2E Shared Long\lib.dll'
   clear_places "$program_files/$first" "$program_files/$second" "$uninstall_root\\$first" \
     "$uninstall_root\\$second" "$common"
-  run_wine reg delete "$counts" /v "$library" /f /reg:32 >/dev/null 2>&1 || true
+  clear_count "$library"
   mkdir -p "$common" common
   [ "$(id -u)" -ne 0 ] || chown "$test_user" "$common"
   echo ours >common/lib.dll
@@ -147,5 +155,5 @@ TOML
   [ -f "$common/lib.dll" ] || fail "the shared file went with one of its two products"
   expect_value "$counts" "$library" 0x1
   clear_places "$program_files/$first" "$uninstall_root\\$first" "$common"
-  run_wine reg delete "$counts" /v "$library" /f /reg:32 >/dev/null 2>&1 || true
+  clear_count "$library"
 }
