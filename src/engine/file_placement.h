@@ -22,7 +22,9 @@ struct PlacementContext {
     uint32_t progress_denominator;
 };
 
-enum class Placement { go_on, abort };
+// skip_contents: a folder entry was refused, and the entries inside it are
+// skipped with it.
+enum class Placement { go_on, abort, skip_contents };
 
 Placement place_folder_entry(const PlacementContext& context, const char* target_path);
 Placement place_file_entry(const PlacementContext& context, const FileGroup& group,

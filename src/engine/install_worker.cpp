@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint32_t kProgressComplete = 100;
 constexpr uint32_t kNoPosition = ~0u;  // none sent yet: the first one always is
+constexpr uint32_t kNothingSkipped = ~0u;  // no entry is deeper
 constexpr char kDamagedPackage[] = "The installer file is damaged!";
 constexpr char kSharedFlagSet[] = "1";
 
@@ -85,11 +86,13 @@ struct FilePhase {
     WorkerRun* run;
     EntryArea area;
     PlacementContext placement;
+    uint32_t skipped_depth;  // entries deeper than a refused folder lie inside it
 };
 
 bool begin_file_group(void* context, const FileGroup&, const char* target_folder) {
     FilePhase& phase = *static_cast<FilePhase*>(context);
     if (!pass_check_point(*phase.run)) return false;
+    phase.skipped_depth = kNothingSkipped;
     show_current_item(phase.run->current_item, target_folder);
     return create_item_folder(*phase.run, target_folder);
 }
@@ -97,8 +100,12 @@ bool begin_file_group(void* context, const FileGroup&, const char* target_folder
 bool place_walked_entry(void* context, const FileGroup& group, const ArchiveEntry& entry, const char* path) {
     FilePhase& phase = *static_cast<FilePhase*>(context);
     if (!pass_check_point(*phase.run)) return false;
+    if (entry.depth > phase.skipped_depth) return true;
+    phase.skipped_depth = kNothingSkipped;
     move_progress_bar(phase.run->progress_bar, progress_percent(phase.area, entry.position));
-    if (place_entry(phase.placement, group, entry, path) == Placement::go_on) return true;
+    Placement placement = place_entry(phase.placement, group, entry, path);
+    if (placement == Placement::skip_contents) phase.skipped_depth = entry.depth;
+    if (placement != Placement::abort) return true;
     phase.run->stop = true;
     return false;
 }
@@ -119,7 +126,7 @@ void fail_damaged(WorkerRun& run) {
 }
 
 void run_file_phase(WorkerRun& run, const PackageView& view) {
-    FilePhase phase = {&run, {}, {}};
+    FilePhase phase = {&run, {}, {}, kNothingSkipped};
     if (!open_checked_area(view, phase.area)) {
         fail_damaged(run);
         return;

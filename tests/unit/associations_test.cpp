@@ -57,6 +57,15 @@ TEST_F(AssociationTest, EmptyCommandWritesNoCommandKey) {
     EXPECT_EQ(text(type_name + "\\shell\\open\\command", nullptr), "<none>");
 }
 
+// A type name with a comma (one a variable brought in) would be read back
+// as some other key; the association is made, its key left out of the log.
+TEST_F(AssociationTest, AKeyWhoseNameHoldsACommaIsNotLogged) {
+    type_name += ",1";
+    ASSERT_TRUE(write_association(association("app.exe")));
+    EXPECT_EQ(text(type_name + "\\shell\\open\\command", nullptr), "app.exe");
+    EXPECT_EQ(recorded_log_lines(), std::vector<std::string>{"e,0," + extension + ",1"});
+}
+
 TEST_F(AssociationTest, KeysThatExistedAreNotLogged) {
     ASSERT_TRUE(write_association(association("first")));
     strlist_clear(g_state.log_lines);

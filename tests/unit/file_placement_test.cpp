@@ -286,6 +286,37 @@ TEST_F(FilePlacementTest, KeptSharedFileIsStillCountedAndLogged) {
     EXPECT_EQ(change_shared_count(shared.c_str(), CountDirection::down), 0u);
 }
 
+// A file that the group's rules keep and that nobody counted is not this
+// product's to count: it gets no count and no line, so no removal ever
+// offers to delete it.
+TEST_F(FilePlacementTest, KeptUncountedSharedFileIsNeitherCountedNorLogged) {
+    const std::string shared = under("theirs.dll");
+    for (uint32_t mode : {uint32_t(format::OverwriteMode::never), uint32_t(format::OverwriteMode::if_newer)}) {
+        SCOPED_TRACE(mode);
+        write_whole_file(shared, "theirs");
+        set_last_write_time(shared, kExistingTime);
+        EXPECT_EQ(place({GroupPlan{base, mode, 0, 1, {dated_file("theirs.dll", "ours", kExistingTime)}}}),
+                  WalkResult::complete);
+        EXPECT_EQ(read_file(shared), "theirs");
+        EXPECT_TRUE(recorded_log_lines().empty());
+        EXPECT_EQ(read_shared_count(shared.c_str()), 0u);
+    }
+}
+
+// The count goes under the name the system gives the file, so a product
+// that reaches it by its short name shares the others' count.
+TEST_F(FilePlacementTest, SharedFileIsCountedUnderItsLongName) {
+    const std::string folder = under("Common Files Here");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    char short_folder[MAX_PATH] = {};
+    GetShortPathNameA(folder.c_str(), short_folder, MAX_PATH);
+    if (folder == short_folder) GTEST_SKIP() << "no short names here";
+    EXPECT_EQ(place({GroupPlan{short_folder, 0, 0, 1, {dated_file("lib.dll", "ours", 0)}}}), WalkResult::complete);
+    const std::string library = folder + "\\lib.dll";
+    EXPECT_EQ(recorded_log_lines(), std::vector<std::string>{"g," + library});
+    EXPECT_EQ(change_shared_count(library.c_str(), CountDirection::down), 0u);
+}
+
 // A folder that was there is logged for the removal, but only the folders
 // the installation made reach the live log: a rollback leaves the other.
 TEST_F(FilePlacementTest, FoldersArePlacedAndLoggedAlsoWhenTheyExist) {

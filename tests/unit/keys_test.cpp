@@ -47,6 +47,18 @@ TEST_F(KeyCreationTest, ExistingPathLogsNothing) {
     EXPECT_TRUE(recorded_log_lines().empty());
 }
 
+// The removal reads an "e" line's fields split at commas: a key named with
+// one would be read as some other key, with the whole-tree flag after it.
+// Such a key is made, and left out of the log.
+TEST_F(KeyCreationTest, AKeyWhoseNameHoldsACommaIsMadeButNotLogged) {
+    EXPECT_EQ(create(base + "\\Victim,1\\inner"), ERROR_SUCCESS);
+    HKEY made = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (base + "\\Victim,1\\inner").c_str(), 0, KEY_READ, &made),
+              ERROR_SUCCESS);
+    if (made) RegCloseKey(made);
+    EXPECT_EQ(recorded_log_lines(), std::vector<std::string>{"e,1," + base});
+}
+
 TEST_F(KeyCreationTest, UnknownRootGivesNoKey) {
     HKEY key = reinterpret_cast<HKEY>(1);
     EXPECT_NE(create_key_path(kRegistryRootCount, base.c_str(), KEY_SET_VALUE, &key), ERROR_SUCCESS);
