@@ -438,30 +438,34 @@ TEST(RecordFieldsTest, EveryCommaFieldEntryComesBackAsWritten) {
     });
 }
 
-// A place that takes text in a code page: the project that puts a text
-// there, and where the package shows it.
+// A place that takes text in a code page: a project, and a file beside it
+// when the text goes there, with '@' where the text stands; and where the
+// package shows the text.
 struct TextPlace {
-    std::string (*project)(const std::string& text);
-    Files (*files)(const std::string& text);
+    const char* project;
+    const char* file_name;  // nullptr: none
+    const char* file_content;
     const char* part;
     const char* field;
 };
 
-Files no_files(const std::string&) { return {}; }
-
 const TextPlace kTextPlaces[] = {
-    {[](const std::string& t) { return "[product]\nname = \"N" + t + "\"\n"; }, no_files, "product", "name"},
-    {[](const std::string& t) { return "[product]\nname = \"N\"\n[[shortcuts]]\nlink = \"<Desktop>\\\\" + t + ".lnk\"\n"; },
-     no_files, "shortcut#0", "text"},
-    {[](const std::string& t) {
-         return "[product]\nname = \"N\"\n[wizard]\nlanguages = [\"german\"]\n[texts.german.buttons]\n2 = \"" + t + "\"\n";
-     },
-     no_files, "text:7:128:2", "text"},
-    {[](const std::string&) { return std::string("[product]\nname = \"N\"\n[wizard]\nlicense = \"words.txt\"\n"); },
-     [](const std::string& t) { return Files{{"words.txt", t}}; }, "license", "text"},
-    {[](const std::string&) { return std::string("[product]\nname = \"N\"\n[[files]]\nsource = \"names\"\n"); },
-     [](const std::string& t) { return Files{{"names/" + t + ".txt", "x"}}; }, "group#0/entry#0", "path"},
+    {"[product]\nname = \"N@\"\n", nullptr, nullptr, "product", "name"},
+    {"[product]\nname = \"N\"\n[[shortcuts]]\nlink = \"<Desktop>\\\\@.lnk\"\n", nullptr, nullptr, "shortcut#0",
+     "text"},
+    {"[product]\nname = \"N\"\n[wizard]\nlanguages = [\"german\"]\n[texts.german.buttons]\n2 = \"@\"\n", nullptr,
+     nullptr, "text:7:128:2", "text"},
+    {"[product]\nname = \"N\"\n[wizard]\nlicense = \"words.txt\"\n", "words.txt", "@", "license", "text"},
+    {"[product]\nname = \"N\"\n[[files]]\nsource = \"names\"\n", "names/@.txt", "x", "group#0/entry#0", "path"},
 };
+
+std::string with_text(const std::string& pattern, const std::string& text) {
+    std::string out = pattern;
+    for (size_t at = out.find('@'); at != std::string::npos; at = out.find('@', at + text.size())) {
+        out.replace(at, 1, text);
+    }
+    return out;
+}
 
 TEST(RecordFieldsTest, TheWesternCodePageHoldsUpToUFFAndTheEuroAndRefusesU100) {
     struct Character {
@@ -469,15 +473,19 @@ TEST(RecordFieldsTest, TheWesternCodePageHoldsUpToUFFAndTheEuroAndRefusesU100) {
         const char* refusal;  // nullptr: the text is taken
     };
     const Character characters[] = {
-        {"\xc3\xbf", nullptr},   // U+00FF, the last of Latin-1
+        {"\xc3\xbf", nullptr},      // U+00FF, the last of Latin-1
         {"\xe2\x82\xac", nullptr},  // U+20AC, at 0x80
-        {"\xc4\x80", "U+0100"},  // the first past it
+        {"\xc4\x80", "U+0100"},     // the first past it
     };
     for (const TextPlace& place : kTextPlaces) {
         for (const Character& c : characters) {
-            const std::string project = place.project(c.utf8);
+            const std::string project = with_text(place.project, c.utf8);
+            Files files;
+            if (place.file_name) {
+                files.emplace_back(with_text(place.file_name, c.utf8), with_text(place.file_content, c.utf8));
+            }
             try {
-                const build::Value report = inspect_project(project, place.files(c.utf8));
+                const build::Value report = inspect_project(project, files);
                 EXPECT_FALSE(c.refusal) << "taken:\n" << project;
                 const build::Value* part = select_part(report, place.part);
                 if (part) EXPECT_NE(field(*part, place.field).text.find(c.utf8), std::string::npos) << project;
@@ -498,15 +506,14 @@ TEST(RecordFieldsTest, ScriptTextsHoldTheCodePagesBytes) {
     const build::Bytes script = build::write_script(project);
     format::ByteCursor cursor = format::make_cursor(script.data(), script.size());
     ScriptRecord record{};
-    std::vector<std::string> texts;
+    std::vector<std::string> texts;  // the product's name, then the button text
     while (next_script_record(cursor, record) == ScriptStep::record) {
         if (format::RecordType(record.type) == format::RecordType::product) {
-            ProductFields fields{};
-            decode_product_payload(record.payload, record.size, fields);
-            texts.emplace_back(fields.name.text, fields.name.length);
-        }
-        TextFields text{};
-        if (format::RecordType(record.type) == format::RecordType::text) {
+            ProductFields product{};
+            decode_product_payload(record.payload, record.size, product);
+            texts.emplace_back(product.name.text, product.name.length);
+        } else if (format::RecordType(record.type) == format::RecordType::text) {
+            TextFields text{};
             decode_text_payload(record.payload, record.size, text);
             if (text.group == uint8_t(format::TextGroup::button) && text.index == 2) {
                 texts.emplace_back(text.text.text, text.text.length);
