@@ -5,6 +5,7 @@
 #include "inspect.h"
 #include "package_file.h"
 #include "project_reader.h"
+#include "report_lookup.h"
 #include "test_folder.h"
 
 namespace {
@@ -66,15 +67,6 @@ build::Bytes build_once(const TestFolder& folder, const std::string& name) {
     const build::Project project = build::read_project(folder.path() / "demo.toml");
     build::build_package(project, folder.path() / "stub.exe", folder.path() / name, nullptr);
     return build::read_binary_file(folder.path() / name);
-}
-
-const build::Value& field(const build::Value& value, const std::string& name) {
-    for (const auto& [key, item] : value.items) {
-        if (key == name) return item;
-    }
-    static const build::Value none;
-    ADD_FAILURE() << "no field " << name;
-    return none;
 }
 
 TEST(RoundTripTest, InspectGivesBackEveryRecordAndEntryTheProjectAskedFor) {
