@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "inspect.h"
-#include "package/record_payloads.h"
-#include "package/script_records.h"
 #include "package_file.h"
 #include "project_reader.h"
+#include "readers/record_payloads.h"
+#include "readers/script_records.h"
 #include "report_lookup.h"
 #include "script_writer.h"
 #include "test_folder.h"
