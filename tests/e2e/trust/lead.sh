@@ -35,13 +35,6 @@ row_doubling_variables_stop_growing() {
   mkdir -p payload && echo ours >payload/readme.txt
   {
     cat <<TOML
-[product]
-name = "$product"
-uninstaller = "uninstall.exe"
-[wizard]
-pages = ["installing", "finish"]
-[[files]]
-source = "payload"
 [[registry]]
 root = "HKCU"
 key = 'Software\\CarrowE2E\\Doubling'
@@ -50,7 +43,7 @@ data = "%V0%"
 [variables]
 TOML
     for i in $(seq 0 25); do echo "V$i = \"%V$((i + 1))%%V$((i + 1))%\""; done
-  } | build_row_package
+  } | build_product_package "$product"
   install_through setup.exe "$product"
   local length
   length=$(run_wine reg query "$place" /v Grown /reg:32 | tr -d '\r' | sed -n 's/.*REG_SZ *//p' | wc -c)

@@ -3,21 +3,13 @@
 # were.
 row_plain_neighbours_kept() {
   local product="CarrowE2E Trust Plain" folder="$program_files/CarrowE2E Trust Plain"
-  clear_places "$folder" "$uninstall_root\\$product"
+  clear_places "$folder" "$uninstall_root\\$product" 'HKCU\Software\CarrowE2E\Neighbour'
   mkdir -p "$program_files/CarrowE2E Neighbour" payload
   echo theirs >"$program_files/CarrowE2E Neighbour/data.txt"
   set_value 'HKCU\Software\CarrowE2E\Neighbour' Kept theirs
   echo ours >payload/readme.txt
   keep "$program_files/CarrowE2E Neighbour" 'HKCU\Software\CarrowE2E\Neighbour'
-  build_row_package <<TOML
-[product]
-name = "$product"
-install-folder = "<ProgramFiles>\\\\$product"
-uninstaller = "uninstall.exe"
-[wizard]
-pages = ["installing", "finish"]
-[[files]]
-source = "payload"
+  build_product_package "$product" <<TOML
 [[registry]]
 root = "HKCU"
 key = 'Software\\CarrowE2E\\Neighbour'
