@@ -34,10 +34,17 @@ struct Job {
     const SourceEntry* entry;
 };
 
+// What tells that a file changed: its size and its last write time.
+struct FileStamp {
+    std::optional<uint64_t> size, written;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // What is known of a file before its content is read.
 struct FileFacts {
     format::FileRecord record{};
     size_t piece_count = 0;
+    FileStamp stamp;
 };
 
 struct PieceSpan {
@@ -63,12 +70,28 @@ bool has_version_resource_name(const std::filesystem::path& path) {
     return extension == ".exe" || extension == ".dll";
 }
 
+FileStamp stamp_file(const std::filesystem::path& path) {
+    std::error_code error;
+    const uint64_t size = std::filesystem::file_size(path, error);
+    return FileStamp{error ? std::nullopt : std::optional<uint64_t>(size), last_write_file_time(path)};
+}
+
+// Each piece reads its slice of the file, and the compressor's window before
+// it, on its own: a file rewritten meanwhile would go into the package as a
+// mix of both versions. So it must look the same after its last read as it
+// did before its first.
+void check_unchanged(const Job& job, const FileFacts& facts) {
+    if (stamp_file(job.entry->path) == facts.stamp) return;
+    throw BuildError(job.group->place, "the file '" + job.entry->path.string() +
+                                           "' changed while it was read; build again once nothing writes to it");
+}
+
 FileFacts gather_facts(const Job& job) {
     std::error_code error;
     const auto status = std::filesystem::status(job.entry->path, error);
-    const uint64_t size = error ? 0 : std::filesystem::file_size(job.entry->path, error);
-    const std::optional<uint64_t> written = error ? std::nullopt : last_write_file_time(job.entry->path);
-    if (error || !written) throw unreadable(job);
+    const FileStamp stamp = stamp_file(job.entry->path);
+    if (error || !stamp.size || !stamp.written) throw unreadable(job);
+    const uint64_t size = *stamp.size;
     if (size > std::numeric_limits<uint32_t>::max()) {
         throw BuildError(job.group->place, "the file '" + job.entry->path.string() +
                                                "' is 4 GiB or larger, which a package cannot hold");
@@ -78,33 +101,35 @@ FileFacts gather_facts(const Job& job) {
     record.attributes = (status.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none ? format::kNormalFileAttributes : format::kReadOnlyFileAttributes;
     // The access time changes with every read: storing the write time keeps
     // two builds of the same tree identical.
-    record.last_write_time = *written;
+    record.last_write_time = *stamp.written;
     record.creation_time = record.last_write_time;
     record.last_access_time = record.last_write_time;
     record.size = uint32_t(size);
     record.stored_size = record.size;
     facts.piece_count = size_t((size + kPieceSize - 1) / kPieceSize);
+    facts.stamp = stamp;
     return facts;
 }
 
-Bytes read_file_range(const Job& job, uint64_t offset, size_t size) {
+Bytes read_file_range(const Job& job, const FileFacts& facts, uint64_t offset, size_t size) {
     std::ifstream in(job.entry->path, std::ios::binary);
     Bytes bytes(size);
     in.seekg(std::streamoff(offset));
     in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
-    if (!in) throw unreadable(job);
-    return bytes;
+    if (in) return bytes;
+    check_unchanged(job, facts);  // a file cut short meanwhile is told as such
+    throw unreadable(job);
 }
 
 // A piece's data, preceded in compressed groups by the window of the data
 // before it, which the piece's stream continues.
 Piece read_piece(const Job& job, const FileFacts& facts, const PieceSpan& span) {
     const size_t window = job.group->compress ? size_t(std::min<uint64_t>(kDeflateWindow, span.offset)) : 0;
-    Bytes input = read_file_range(job, span.offset - window, window + span.size);
+    Bytes input = read_file_range(job, facts, span.offset - window, window + span.size);
     Piece piece;
     piece.size = span.size;
     if (span.offset == 0 && has_version_resource_name(job.entry->path)) {
-        const Bytes whole = facts.piece_count == 1 ? Bytes() : read_file_range(job, 0, facts.record.size);
+        const Bytes whole = facts.piece_count == 1 ? Bytes() : read_file_range(job, facts, 0, facts.record.size);
         const Bytes& content = facts.piece_count == 1 ? input : whole;
         piece.version = read_file_version(content.data(), content.size());
     }
@@ -167,9 +192,10 @@ void append_file_head(PackageSink& out, const SourceEntry& entry, format::FileRe
 
 // The file's content once more, slice by slice: its compressed stream came
 // out no smaller than the file.
-void append_file_content(PackageSink& out, const Job& job, uint32_t size) {
+void append_file_content(PackageSink& out, const Job& job, const FileFacts& facts) {
+    const uint32_t size = facts.record.size;
     for (uint64_t offset = 0; offset < size; offset += kPieceSize) {
-        out.append(read_file_range(job, offset, size_t(std::min<uint64_t>(kPieceSize, size - offset))));
+        out.append(read_file_range(job, facts, offset, size_t(std::min<uint64_t>(kPieceSize, size - offset))));
     }
 }
 
@@ -207,7 +233,7 @@ void write_file_entry(PackageSink& out, PieceSource& pieces, const Job& job, Fil
     }
     out.cut_back(head);
     append_file_head(out, *job.entry, record, false);
-    append_file_content(out, job, record.size);
+    append_file_content(out, job, facts);
 }
 
 void append_group_header(PackageSink& out, const FileGroup& group) {
@@ -232,6 +258,25 @@ std::vector<PieceSpan> cut_into_pieces(const std::vector<FileFacts>& facts) {
     return spans;
 }
 
+// A package written into a source folder would pack its own half-written
+// file, or the package an earlier build left there.
+void refuse_own_files(const Project& project, const std::vector<std::vector<SourceEntry>>& walks,
+                      const std::vector<std::filesystem::path>& own_files) {
+    for (size_t g = 0; g < walks.size(); ++g) {
+        for (const SourceEntry& entry : walks[g]) {
+            for (const std::filesystem::path& own : own_files) {
+                std::error_code ignored;
+                if (!entry.is_file || !std::filesystem::equivalent(entry.path, own, ignored)) continue;
+                const std::string name = own_files.front().filename().string();
+                throw BuildError(project.file_groups[g].place,
+                                 "the package '" + own_files.front().string() + "' is written into this source "
+                                 "folder and would be packed into itself: write it elsewhere, or exclude '" +
+                                 name + "*'");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 EntryArea write_entry_area(const Project& project, PackageSink& out, uint64_t archive_start,
@@ -239,6 +284,7 @@ EntryArea write_entry_area(const Project& project, PackageSink& out, uint64_t ar
     std::vector<std::vector<SourceEntry>> walks;
     std::vector<Job> jobs;
     for (const FileGroup& group : project.file_groups) walks.push_back(walk_sources(group, project.code_page));
+    refuse_own_files(project, walks, out.own_files());
     for (size_t g = 0; g < walks.size(); ++g) {
         for (const SourceEntry& entry : walks[g]) {
             if (entry.is_file) jobs.push_back({&project.file_groups[g], &entry});
@@ -263,6 +309,7 @@ EntryArea write_entry_area(const Project& project, PackageSink& out, uint64_t ar
                 continue;
             }
             write_file_entry(out, pieces, jobs[next_file], facts[next_file]);
+            check_unchanged(jobs[next_file], facts[next_file]);
             required += facts[next_file++].record.size;
             ++area.file_count;
         }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "deflate_stream.h"
+#include "file_kind.h"
 #include "format/package_format.h"
 #include "script_writer.h"
 
@@ -54,6 +55,8 @@ EntryArea assemble_package(const Bytes& stub, const AreaWriter& write_area, cons
 }
 
 Bytes read_binary_file(const std::filesystem::path& path) {
+    const std::string kind = irregular_kind(path);
+    if (!kind.empty()) throw BuildError(SourcePlace{path.string()}, "the file is " + kind + ": " + kOnlyRegularFiles);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw BuildError(SourcePlace{path.string()}, "cannot read the file");
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -6,6 +6,7 @@
 #pragma once
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "byte_buffer.h"
 
@@ -21,6 +22,8 @@ public:
     // Adler-32 of the bytes from `offset` to the end.
     virtual uint32_t checksum_from(uint64_t offset) = 0;
     uint64_t size() const { return size_; }
+    // The files the package is written to, which no group may pack.
+    virtual std::vector<std::filesystem::path> own_files() const { return {}; }
 
     void append(const Bytes& bytes) { append(bytes.data(), bytes.size()); }
     void append_u32(uint32_t value);
@@ -52,6 +55,7 @@ public:
     void overwrite(uint64_t offset, const uint8_t* data, size_t size) override;
     void cut_back(uint64_t offset) override;
     uint32_t checksum_from(uint64_t offset) override;
+    std::vector<std::filesystem::path> own_files() const override { return {output_, temporary_}; }
     // Puts the whole package in the output's place.
     void commit();
 

@@ -59,7 +59,7 @@ void read_file_groups(const toml::array& groups, const std::string& file, Projec
         group.include = reader.text_list("include", true);
         if (group.include.empty()) group.include = {"**"};
         group.exclude = reader.text_list("exclude", true);
-        group.target_folder = reader.text_or("target", "%InstallPath%");
+        group.target_folder = one_line(reader, "target", reader.text_or("target", "%InstallPath%"));
         group.overwrite = format::OverwriteMode(
             reader.choice("overwrite", {"always", "if-newer", "if-newer-or-equal", "if-older", "never"}).value_or(0));
         group.comparison = format::ComparisonRule(
@@ -79,7 +79,7 @@ void read_shortcuts(const toml::array& items, const std::string& file, Project& 
         if (!link) reader.fail("link", "is required (the shortcut's path, such as \"<Programs>\\\\%ShortcutsGroup%\\\\App.lnk\")");
         constexpr int kShowMinimized = 7, kShowMaximized = 3, kShowNormal = 1;
         project.shortcuts.push_back(join_fields({
-            field_text(reader, "link"), field_text(reader, "target"), field_text(reader, "arguments"),
+            log_field_text(reader, "link"), field_text(reader, "target"), field_text(reader, "arguments"),
             field_text(reader, "folder"), field_text(reader, "icon"), number_field(reader, "icon-index", 0, 65535),
             window_field(reader, "show", std::to_string(kShowMinimized), std::to_string(kShowMaximized),
                          std::to_string(kShowNormal)),
@@ -109,8 +109,8 @@ void read_registry(const toml::array& items, const std::string& file, Project& p
                 reader.fail("data", "must be hexadecimal digits for a binary value");
             }
         }
-        project.registry.push_back(join_fields({std::to_string(read_root(reader, "root")), field_text(reader, "key"),
-                                                field_text(reader, "name"), std::to_string(kTypes[type]), data}));
+        project.registry.push_back(join_fields({std::to_string(read_root(reader, "root")), log_field_text(reader, "key"),
+                                                log_field_text(reader, "name"), std::to_string(kTypes[type]), data}));
         reader.finish();
     });
 }
@@ -118,7 +118,7 @@ void read_registry(const toml::array& items, const std::string& file, Project& p
 void read_ini(const toml::array& items, const std::string& file, Project& project) {
     for_each_table(items, file, "ini", [&](const toml::table& table, const std::string& context) {
         TableReader reader(table, file, context, project.code_page);
-        project.ini.push_back(join_fields({field_text(reader, "file"), field_text(reader, "section"),
+        project.ini.push_back(join_fields({log_field_text(reader, "file"), field_text(reader, "section"),
                                            field_text(reader, "key"), field_text(reader, "value")}));
         if (project.ini.back().rfind(",", 0) == 0) reader.fail("file", "is required");
         reader.finish();
@@ -128,10 +128,10 @@ void read_ini(const toml::array& items, const std::string& file, Project& projec
 void read_associations(const toml::array& items, const std::string& file, Project& project) {
     for_each_table(items, file, "associations", [&](const toml::table& table, const std::string& context) {
         TableReader reader(table, file, context, project.code_page);
-        const std::string extension = field_text(reader, "extension");
+        const std::string extension = log_field_text(reader, "extension");
         if (extension.empty() || extension[0] != '.') reader.fail("extension", "must be an extension such as \".txt\"");
         project.associations.push_back(join_fields({
-            extension, field_text(reader, "type-name"), field_text(reader, "content-type"),
+            extension, log_field_text(reader, "type-name"), field_text(reader, "content-type"),
             field_text(reader, "description"), field_text(reader, "info-tip"), field_text(reader, "command"),
             field_text(reader, "icon"), number_field(reader, "icon-index", 0, 65535),
         }));
@@ -143,7 +143,7 @@ void read_launches(const toml::array& items, const std::string& file, Project& p
     for_each_table(items, file, "launches", [&](const toml::table& table, const std::string& context) {
         TableReader reader(table, file, context, project.code_page);
         project.launches.push_back(join_fields({
-            field_text(reader, "program", "open"), field_text(reader, "file"), field_text(reader, "folder"),
+            log_field_text(reader, "program", "open"), log_field_text(reader, "file"), log_field_text(reader, "folder"),
             when_field(reader), flag_field(reader, "wait"), flag_field(reader, "once"),
             window_field(reader, "window", "1", "2", "0"),
         }));
@@ -154,11 +154,11 @@ void read_launches(const toml::array& items, const std::string& file, Project& p
 void read_registrations(const toml::array& items, const std::string& file, Project& project) {
     for_each_table(items, file, "registrations", [&](const toml::table& table, const std::string& context) {
         TableReader reader(table, file, context, project.code_page);
-        const std::string library = field_text(reader, "library");
+        const std::string library = log_field_text(reader, "library");
         if (library.empty()) reader.fail("library", "is required");
         project.registrations.push_back(join_fields({
-            library, field_text(reader, "function", "DllRegisterServer"), field_text(reader, "first"),
-            field_text(reader, "second"), when_field(reader), flag_field(reader, "once"),
+            library, log_field_text(reader, "function", "DllRegisterServer"), log_field_text(reader, "first"),
+            log_field_text(reader, "second"), when_field(reader), flag_field(reader, "once"),
         }));
         reader.finish();
     });

@@ -124,12 +124,24 @@ std::string field_text(TableReader& reader, const std::string& key, const std::s
     return text;
 }
 
+std::string one_line(TableReader& reader, const std::string& key, std::string text) {
+    if (text.find(kLogLineEnd) != std::string::npos) {
+        reader.fail(key, "must not hold a line feed: the install log keeps it on one line, and a line feed "
+                         "would shift every line after it for the uninstaller");
+    }
+    return text;
+}
+
+std::string log_field_text(TableReader& reader, const std::string& key, const std::string& fallback) {
+    return one_line(reader, key, field_text(reader, key, fallback));
+}
+
 void read_look(const toml::table& table, const std::string& file, Project& project) {
     TableReader reader(table, file, "look", project.code_page);
     Look& look = project.look;
-    look.text_font = field_text(reader, "text-font", look.text_font);
+    look.text_font = log_field_text(reader, "text-font", look.text_font);
     look.text_colour = read_web_colour(reader, "text-colour", look.text_colour);
-    look.title_font = field_text(reader, "title-font", look.title_font);
+    look.title_font = log_field_text(reader, "title-font", look.title_font);
     look.title_colour = read_web_colour(reader, "title-colour", look.title_colour);
     look.page_colour = read_system_colour(reader, "page-colour", look.page_colour);
     look.button_band_colour = read_system_colour(reader, "button-band-colour", look.button_band_colour);

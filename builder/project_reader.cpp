@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "code_page.h"
+#include "file_kind.h"
 #include "project_sections.h"
 #include "text_catalog.h"
 
@@ -18,16 +19,38 @@ std::string wrap_variable(const std::string& name) {
     return name.size() > 1 && name.front() == '%' && name.back() == '%' ? name : "%" + name + "%";
 }
 
+// The name keys the uninstall registration, one key under ...\Uninstall,
+// and the install log records that key as the comma fields "2,KEY,1": the
+// uninstaller would cut a name at its comma and remove another product's key,
+// or with a name ",1" the whole Uninstall key with every product's in it.
+std::string read_product_name(TableReader& reader) {
+    std::string name = one_line(reader, "name", reader.required_text("name"));
+    if (name.empty()) {
+        reader.fail("name", "must not be empty: it names the product's key among the uninstall registrations, "
+                            "and an empty one would be the key of them all");
+    }
+    if (name.find(',') != std::string::npos) {
+        reader.fail("name", "must not hold a comma: the install log records the uninstall registration as "
+                            "comma fields, and the uninstaller would cut the name at the comma and remove "
+                            "another product's registration");
+    }
+    if (name.find('\\') != std::string::npos) {
+        reader.fail("name", "must not hold a backslash: it names one key of the uninstall registrations");
+    }
+    return name;
+}
+
 void read_product(TableReader& top, const std::string& file, Project& project) {
     const toml::table* table = top.table("product");
     TableReader reader(*table, file, "product", project.code_page);
     reader.integer("code-page", 0, 65535);  // read before the texts, in parse_project
     Product& product = project.product;
-    product.name = reader.required_text("name");
-    product.title = reader.text_or("title", product.name);
-    product.install_folder = reader.text_or("install-folder", "<ProgramFiles>\\" + product.name);
-    product.program_group = reader.text_or("program-group", product.name);
-    product.uninstaller_file_name = reader.text_or("uninstaller", kDefaultUninstaller);
+    product.name = read_product_name(reader);
+    product.title = one_line(reader, "title", reader.text_or("title", product.name));
+    product.install_folder =
+        one_line(reader, "install-folder", reader.text_or("install-folder", "<ProgramFiles>\\" + product.name));
+    product.program_group = one_line(reader, "program-group", reader.text_or("program-group", product.name));
+    product.uninstaller_file_name = one_line(reader, "uninstaller", reader.text_or("uninstaller", kDefaultUninstaller));
     if (product.uninstaller_file_name.find_first_of("\\/:") != std::string::npos) {
         reader.fail("uninstaller", "must be a file name without a folder");
     }
@@ -67,12 +90,16 @@ void read_variables(TableReader& top, const std::string& file, Project& project)
     TableReader reader(*table, file, "variables", project.code_page);
     for (const auto& [key, node] : *table) {
         const std::string name(key.str());
-        project.variables.push_back({reader.convert(node, wrap_variable(name)), reader.required_text(name)});
+        // A value may land in any path, and so in any line of the install log.
+        project.variables.push_back({reader.convert(node, wrap_variable(name)),
+                                     one_line(reader, name, reader.required_text(name))});
     }
 }
 
 std::string read_text_file(TableReader& reader, const std::string& key, const std::filesystem::path& base) {
     const std::filesystem::path path = base / *reader.path(key);
+    const std::string kind = irregular_kind(path);
+    if (!kind.empty()) reader.fail(key, "names " + path.string() + ", which is " + kind + ": " + kOnlyRegularFiles);
     std::ifstream in(path, std::ios::binary);
     if (!in) reader.fail(key, "names a file that cannot be read: " + path.string());
     std::stringstream content;

@@ -14,6 +14,12 @@ uint32_t read_web_colour(TableReader& reader, const std::string& key, uint32_t f
 int read_root(TableReader& reader, const std::string& key);
 // A text for a comma-field record: refuses the comma that would split it.
 std::string field_text(TableReader& reader, const std::string& key, const std::string& fallback = "");
+// The install log is read line by line: a text that lands in one of its
+// lines must not hold the line feed that would end it early.
+constexpr char kLogLineEnd = '\n';
+std::string one_line(TableReader& reader, const std::string& key, std::string text);
+// A comma field that the install log records as well.
+std::string log_field_text(TableReader& reader, const std::string& key, const std::string& fallback = "");
 // A number or a flag ("1", "0") as a comma field; empty when the key is absent.
 std::string number_field(TableReader& reader, const std::string& key, int64_t low, int64_t high);
 std::string flag_field(TableReader& reader, const std::string& key);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "code_page.h"
+#include "file_kind.h"
 #include "format/archive_format.h"
 
 namespace build {
@@ -77,6 +78,24 @@ std::string entry_name(const Walk& walk, const fs::path& path) {
     return *name;
 }
 
+// A link could lead the walk out of the project and pack what lies there, or
+// round in a circle; what is neither a file nor a folder has no content a
+// package could hold. Either is refused where the walk would have taken it.
+[[noreturn]] void refuse_source(const Walk& walk, const fs::path& path, const std::string& what) {
+    throw BuildError(walk.group.place, "the file '" + path.string() + "' is " + what);
+}
+
+void check_odd_entry(const Walk& walk, const fs::directory_entry& child, const std::string& relative) {
+    const bool wanted = child.is_directory() ? !excluded(walk.group, relative) : selected(walk.group, relative);
+    if (!wanted) return;
+    if (child.is_symlink()) {
+        refuse_source(walk, child.path(), "a symbolic link: a package takes only what lies in the source folder; "
+                                          "copy what it points to there, or exclude it");
+    }
+    refuse_source(walk, child.path(), irregular_kind(child.status().type()) + ": " + kOnlyRegularFiles +
+                                          "; exclude it");
+}
+
 // Appends the folder's selected entries; true when it appended any.
 bool walk_folder(Walk& walk, const fs::path& folder, const std::string& relative, uint32_t depth) {
     if (depth > format::kMaxEntryDepth) {
@@ -89,7 +108,9 @@ bool walk_folder(Walk& walk, const fs::path& folder, const std::string& relative
     bool any = false;
     for (const fs::directory_entry& child : children) {
         const std::string path = relative + utf8_name(child.path());
-        if (child.is_directory() && !child.is_symlink()) {
+        if (child.is_symlink() || (!child.is_directory() && !child.is_regular_file())) {
+            check_odd_entry(walk, child, path);
+        } else if (child.is_directory()) {
             if (excluded(walk.group, path)) continue;
             const size_t mark = walk.entries.size();
             walk.entries.push_back({entry_name(walk, child.path()), depth, false, child.path()});
@@ -98,7 +119,7 @@ bool walk_folder(Walk& walk, const fs::path& folder, const std::string& relative
             } else {
                 walk.entries.resize(mark);
             }
-        } else if (child.is_regular_file() && selected(walk.group, path)) {
+        } else if (selected(walk.group, path)) {
             walk.entries.push_back({entry_name(walk, child.path()), depth, true, child.path()});
             any = true;
         }

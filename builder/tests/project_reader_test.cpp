@@ -28,6 +28,19 @@ TEST(ProjectReaderTest, EveryBadProjectNamesItsPlace) {
         {"[product]\ntitle = \"A\"\n", "1:1", "'product.name' is required"},
         {"[product]\nname = \"A\"\n[look.background]\ntexts = [\"say \\\"hi\\\"\"]\n", "4:10", "must not hold a double quote"},
         {"[product]\nname = \"A\"\n[look.background]\ntexts = [{ text = \"T\", weight = 750 }]\n", "4:33", "multiple of 100"},
+        // What lands in the install log, which the uninstaller reads line by line and splits at commas.
+        {"[product]\nname = \"FE Co, Inc\"\n", "2:8", "'product.name' must not hold a comma"},
+        {"[product]\nname = \",1\"\n", "2:8", "'product.name' must not hold a comma"},
+        {"[product]\nname = \"A\\nB\"\n", "2:8", "'product.name' must not hold a line feed"},
+        {"[product]\nname = \"\"\n", "2:8", "'product.name' must not be empty"},
+        {"[product]\nname = \"A\\\\B\"\n", "2:8", "'product.name' must not hold a backslash"},
+        {"[product]\nname = \"A\"\ntitle = \"A\\nB\"\n", "3:9", "'product.title' must not hold a line feed"},
+        {"[product]\nname = \"A\"\nuninstaller = \"u\\n.exe\"\n", "3:15", "must not hold a line feed"},
+        {"[product]\nname = \"A\"\n[variables]\nV = \"a\\nb\"\n", "4:5", "'variables.V' must not hold a line feed"},
+        {"[product]\nname = \"A\"\n[look]\ntitle-font = \"A\\nB\"\n", "4:14", "must not hold a line feed"},
+        {"[product]\nname = \"A\"\n[[files]]\nsource = \".\"\ntarget = \"a\\nb\"\n", "5:10", "line feed"},
+        {"[product]\nname = \"A\"\n[[registry]]\nroot = \"HKCU\"\nkey = \"K\\nL\"\n", "5:7", "line feed"},
+        {"[product]\nname = \"A\"\n[[launches]]\nfile = \"a\\nb\"\nwhen = \"removal\"\n", "4:8", "line feed"},
     };
     TestFolder folder;
     for (const BadProject& c : cases) {

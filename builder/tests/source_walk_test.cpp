@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "test_folder.h"
 
@@ -56,6 +59,46 @@ TEST(SourceWalkTest, RefusesNamesAWindowsFileCannotHold) {
             EXPECT_NE(error.formatted().find("project.toml:7:1: error: the file name"), std::string::npos)
                 << error.formatted();
         }
+    }
+}
+
+TEST(SourceWalkTest, RefusesLinksAndWhatIsNoFileWhereTheWalkWouldTakeThem) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& source, const fs::path& outside)> plant;
+        const char* expected;
+    } const cases[] = {
+        {"file link out of the project", [](const fs::path& source, const fs::path& outside) {
+             fs::create_symlink(outside / "secret.txt", source / "odd");
+         }, "is a symbolic link"},
+        {"folder link", [](const fs::path& source, const fs::path& outside) {
+             fs::create_directory_symlink(outside, source / "odd");
+         }, "is a symbolic link"},
+        {"dangling link", [](const fs::path& source, const fs::path&) {
+             fs::create_symlink(source / "gone", source / "odd");
+         }, "is a symbolic link"},
+        {"FIFO", [](const fs::path& source, const fs::path&) { mkfifo((source / "odd").c_str(), 0600); },
+         "is a FIFO: only a regular file"},
+    };
+    for (const Case& c : cases) {
+        TestFolder folder;
+        folder.write("outside/secret.txt", "secret");
+        folder.write("source/plain.txt", "plain");
+        c.plant(folder.path() / "source", folder.path() / "outside");
+        build::FileGroup group;
+        group.source = folder.path() / "source";
+        group.include = {"**"};
+        group.place = build::SourcePlace{"project.toml", 7, 1};
+        try {
+            build::walk_sources(group, build::kWesternCodePageForTests);
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const build::BuildError& error) {
+            const std::string expected = "project.toml:7:1: error: the file '" + (group.source / "odd").string() + "' ";
+            EXPECT_NE(error.formatted().find(expected + c.expected), std::string::npos) << error.formatted();
+        }
+        group.exclude = {"odd"};
+        EXPECT_EQ(build::walk_sources(group, build::kWesternCodePageForTests).size(), 1u) << c.name;
     }
 }
 
