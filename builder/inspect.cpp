@@ -22,6 +22,7 @@ struct EntryWalk {
     std::string target;                   // the group's target folder
     std::vector<std::string> components;  // by depth, the folder names
     bool sound = true;
+    const uint8_t* package = nullptr;     // the whole package: positions count from here
 };
 
 bool begin_group(void* context, const ::FileGroup& group) {
@@ -62,7 +63,7 @@ void describe_file(EntryWalk& walk, const ArchiveEntry& entry, Value& out) {
     bool good = record.stored_size == record.size;
     if (entry.is_compressed()) {
         Bytes content;
-        good = inflate_sync_flushed(entry.stored_data, record.stored_size, record.size, content);
+        good = inflate_sync_flushed(walk.package + entry.stored_position, record.stored_size, record.size, content);
     }
     out.add("verified", Value::of_flag(good));
     walk.sound = walk.sound && good;
@@ -152,6 +153,7 @@ Inspection inspect_package(const Bytes& package, const InspectOptions& options) 
     }
     report.add("records", describe_records(script, result.sound));
     EntryWalk walk{&options, &report.add("groups", Value::list())};
+    walk.package = package.data();
     ::EntryArea area{};
     if (!open_entry_area(package.data(), package.size(), header.archive_offset(), archive, area) ||
         walk_entry_area(area, EntryVisitor{&walk, begin_group, visit_entry, nullptr}) != WalkResult::complete) {

@@ -12,7 +12,7 @@
 #include "frame/message_box.h"
 #include "frame/path_utils.h"
 #include "package/languages.h"
-#include "package/stream_decoder.h"
+#include "engine/entry_content.h"
 
 namespace {
 
@@ -36,13 +36,6 @@ struct FileJob {
     HANDLE destination;
     char* temp_name;  // set while the content goes under a temporary name
     DWORD create_error;  // why the target could not be made new
-};
-
-// The bytes to write: the stored data itself, or the block it decodes into.
-struct Content {
-    const uint8_t* bytes;
-    DWORD size;
-    uint8_t* block;
 };
 
 enum class Opened { file, in_use, skipped, aborted };
@@ -188,36 +181,18 @@ Opened open_temp_file(FileJob& job) {
                : Opened::aborted;
 }
 
-// A compressed entry is decoded whole, moving the bar by its stored bytes;
-// false when its block cannot be had.
-bool prepare_content(const FileJob& job, Content& content) {
-    const ArchiveEntry& entry = *job.entry;
-    if (!entry.is_compressed()) {
-        content = Content{entry.stored_data, entry.record.stored_size, nullptr};
-        return true;
-    }
-    uint32_t size = entry.record.size;
-    content = Content{nullptr, size, static_cast<uint8_t*>(heap_alloc(size ? size : 1))};
-    if (!content.block) return false;
-    decode_stream(entry.stored_data, int32_t(entry.record.stored_size), content.block, size,
-                  job.context->progress_bar, job.context->progress_denominator);
-    content.bytes = content.block;
-    return true;
-}
-
 // A full disk may be cured by the user while the question waits: the same
 // bytes then go out again from the file's first byte.
-Placement write_content(const FileJob& job, const Content& content, bool& written) {
+Placement write_content(const FileJob& job, bool& written) {
     written = false;
+    const PlacementContext& context = *job.context;
     for (;;) {
-        DWORD count = 0;
-        if (WriteFile(job.destination, content.bytes, content.size, &count, nullptr) &&
-            count == content.size) {
+        DWORD error = write_entry_content(job.destination, *context.area, *job.entry, context.progress_bar,
+                                          context.progress_denominator);
+        if (error == ERROR_SUCCESS) {
             written = true;
             return Placement::go_on;
         }
-        DWORD error = GetLastError();
-        if (count != content.size && error == ERROR_SUCCESS) error = ERROR_DISK_FULL;
         if (error != ERROR_HANDLE_DISK_FULL && error != ERROR_DISK_FULL) {
             return skip_or_abort(ask_error(job, format::kErrorWriteFile, system_error_text(error)));
         }
@@ -294,15 +269,8 @@ Placement finish_written_file(const FileJob& job) {
 }
 
 Placement write_destination(FileJob& job) {
-    Content content;
     bool written = false;
-    Placement result;
-    if (prepare_content(job, content)) {
-        result = write_content(job, content, written);
-    } else {
-        result = skip_or_abort(ask_error(job, format::kErrorWriteFile, system_error_text(ERROR_NOT_ENOUGH_MEMORY)));
-    }
-    heap_free(content.block);
+    Placement result = write_content(job, written);
     if (!written) {
         discard_destination(job);
         return result;

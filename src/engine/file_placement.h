@@ -14,12 +14,14 @@
 
 // What the install worker hands over with each entry: the installing page,
 // which owns the questions, its current-item line and its progress bar with
-// the entry area's size, against which a compressed entry moves the bar.
+// the entry area's size, against which a compressed entry moves the bar, and
+// the area, through which the stored data is read.
 struct PlacementContext {
     HWND page;
     const CurrentItemLine* current_item;
     ProgressBar* progress_bar;
     uint32_t progress_denominator;
+    const EntryArea* area;
 };
 
 // skip_contents: a folder entry was refused, and the entries inside it are

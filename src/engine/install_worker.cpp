@@ -14,6 +14,7 @@
 #include "frame/text_utils.h"
 #include "frame/variables.h"
 #include "package/archive_entries.h"
+#include "package/package_window.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ constexpr uint32_t kNoPosition = ~0u;  // none sent yet: the first one always is
 constexpr uint32_t kNothingSkipped = ~0u;  // no entry is deeper
 constexpr char kDamagedPackage[] = "The installer file is damaged!";
 constexpr char kSharedFlagSet[] = "1";
-
-struct PackageView {
-    const uint8_t* bytes;
-    size_t size;
-};
 
 // A value that names its own variable would grow on every pass, so the
 // passes end after one that changes nothing, at the latest after as many
@@ -61,24 +57,21 @@ void expand_variable_table() {
     }
 }
 
-// The mapping handle may go at once: the view keeps the mapping alive.
-bool map_package(PackageView& view) {
-    DWORD size = GetFileSize(g_state.package_file, nullptr);
-    if (size == INVALID_FILE_SIZE || size == 0) return false;
-    HANDLE mapping = CreateFileMappingA(g_state.package_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (!mapping) return false;
-    view.bytes = static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-    CloseHandle(mapping);
-    view.size = size;
-    return view.bytes != nullptr;
-}
+uint32_t smaller(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
-bool start_installation(PackageView& view) {
+// The program part lies within the reach of the 16-bit archive offset.
+bool start_installation(PackageWindow& window) {
     compute_uninstaller_paths();
     expand_variable_table();
     start_install_log();
-    if (!map_package(view)) return false;
-    make_uninstaller_image(view.bytes, view.size);
+    if (!open_package_window(g_state.package_file, window)) return false;
+    uint32_t head_size = smaller(window.file_size, format::kMaxArchiveOffset + 1);
+    const uint8_t* head = package_window_bytes(window, 0, head_size);
+    if (!head) {
+        close_package_window(window);
+        return false;
+    }
+    make_uninstaller_image(head, head_size);
     return true;
 }
 
@@ -112,10 +105,13 @@ bool place_walked_entry(void* context, const FileGroup& group, const ArchiveEntr
 
 // An area that would lead the walk out of bounds is refused before any file
 // is placed: a walk without callbacks touches nothing.
-bool open_checked_area(const PackageView& view, EntryArea& area) {
-    if (view.size < format::kPackageHeaderSize) return false;
-    uint32_t archive_start = format::read_u16le(view.bytes + format::kArchiveOffsetField);
-    if (!open_entry_area(view.bytes, view.size, archive_start, g_state.archive, area)) return false;
+bool open_checked_area(PackageWindow& window, EntryArea& area) {
+    const uint8_t* header = package_window_bytes(window, 0, format::kPackageHeaderSize);
+    if (!header) return false;
+    uint32_t archive_start = format::read_u16le(header + format::kArchiveOffsetField);
+    if (!open_entry_area(nullptr, window.file_size, archive_start, g_state.archive, area)) return false;
+    area.fetch = fetch_package_bytes;
+    area.fetch_context = &window;
     return walk_entry_area(area, EntryVisitor{}) == WalkResult::complete;
 }
 
@@ -125,14 +121,14 @@ void fail_damaged(WorkerRun& run) {
     show_message(run.page, kProgramCaption, kDamagedPackage, nullptr, MB_OK | MB_ICONHAND);
 }
 
-void run_file_phase(WorkerRun& run, const PackageView& view) {
+void run_file_phase(WorkerRun& run, PackageWindow& window) {
     FilePhase phase = {&run, {}, {}, kNothingSkipped};
-    if (!open_checked_area(view, phase.area)) {
+    if (!open_checked_area(window, phase.area)) {
         fail_damaged(run);
         return;
     }
-    phase.placement =
-        PlacementContext{run.page, &run.current_item, &run.progress_bar, progress_denominator(phase.area)};
+    phase.placement = PlacementContext{run.page, &run.current_item, &run.progress_bar,
+                                       progress_denominator(phase.area), &phase.area};
     EntryPlacer placer = {&phase, begin_file_group, place_walked_entry};
     WalkResult result = walk_archive_entries(phase.area, placer);
     if (result == WalkResult::malformed) fail_damaged(run);
@@ -248,11 +244,11 @@ DWORD WINAPI install_worker(void* parameter) {
     run.action_line = GetDlgItem(run.page, kControlActionLine);
     run.progress_bar = ProgressBar{GetDlgItem(run.page, kControlProgressBar), kNoPosition};
     strlist_create(run.fields);
-    PackageView view = {};
-    if (start_installation(view)) {
+    PackageWindow window = {};
+    if (start_installation(window)) {
         take_current_item_line(run.page, GetDlgItem(run.page, kControlCurrentItem), run.current_item);
-        run_file_phase(run, view);
-        UnmapViewOfFile(view.bytes);
+        run_file_phase(run, window);
+        close_package_window(window);
         if (!run.stop) {
             after_file_phase(run);
             run_later_phases(run);

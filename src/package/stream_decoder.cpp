@@ -26,9 +26,15 @@ struct ProgressTracker {
 
 }  // namespace
 
+int decode_stream_to(const InflateInput& input, InflateOutput& output, uint32_t capacity,
+                     ProgressBar* progress_bar, uint32_t progress_denominator) {
+    ProgressTracker progress{progress_bar, progress_denominator, 0};
+    return inflate_in_slices(input, output, capacity, zlib_alloc, zlib_free, progress);
+}
+
 int decode_stream(const uint8_t* source, int32_t source_length, uint8_t* destination,
                   uint32_t capacity, ProgressBar* progress_bar, uint32_t progress_denominator) {
-    ProgressTracker progress{progress_bar, progress_denominator, 0};
-    return inflate_in_slices(source, source_length, destination, capacity, zlib_alloc, zlib_free,
-                             progress);
+    InflateOutput output = block_output(destination, capacity);
+    return decode_stream_to(block_input(source, source_length < 0 ? 0 : uint32_t(source_length)), output,
+                            capacity, progress_bar, progress_denominator);
 }

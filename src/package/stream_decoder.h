@@ -1,11 +1,18 @@
 // Inflates one zlib stream lying whole in memory into the caller's buffer,
-// moving a progress bar while it works.
+// or one read and written a slice at a time, moving a progress bar while it
+// works.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
 
 #include "frame/progress_bar.h"
 #include "readers/stream_inflate.h"
+
+// Inflates the input into the output (stream_inflate.h) and returns the
+// bytes inflated, or -1 when the inflate stream cannot be set up; the bar
+// moves as below.
+int decode_stream_to(const InflateInput& input, InflateOutput& output, uint32_t capacity,
+                     ProgressBar* progress_bar, uint32_t progress_denominator);
 
 // Returns the bytes written to the destination, or -1 when the inflate
 // stream cannot be set up. Streams end in a sync flush without a final

@@ -9,9 +9,14 @@ using format::ByteCursor;
 
 constexpr uint32_t kPercent = 100;
 
-// A cursor whose end is the limit, so no read can pass it.
-ByteCursor cursor_at(const uint8_t* view, uint32_t limit, uint32_t position) {
-    return ByteCursor{view, limit, position, false};
+// A cursor over the bytes from the position (below the limit) to the limit,
+// so no read can pass it; through a window only over a head's worth of them.
+// Its positions count from `position`.
+ByteCursor cursor_at(const EntryArea& area, uint32_t limit, uint32_t position) {
+    uint32_t length = limit - position;
+    if (area.fetch && length > kMaxFetchedHead) length = kMaxFetchedHead;
+    const uint8_t* bytes = area_bytes(area, position, length);
+    return ByteCursor{bytes, length, 0, bytes == nullptr};
 }
 
 // Unlike the cursor's own text read, a text without its NUL before the limit
@@ -32,12 +37,15 @@ bool read_head(ByteCursor& cursor, Head& head) {
     return true;
 }
 
-// Raw content is written at its recorded size straight from the view, so a
-// size other than the stored size would read past the stored data.
-bool read_file_record(ByteCursor& cursor, ArchiveEntry& entry) {
+// Raw content is written at its recorded size straight from the package, so
+// a size other than the stored size would read past the stored data. The
+// data may lie beyond the cursor's window: it is only measured against the
+// limit.
+bool read_file_record(ByteCursor& cursor, uint32_t limit, ArchiveEntry& entry) {
     if (!read_head(cursor, entry.record)) return false;
-    entry.stored_data = cursor.data + cursor.position;
-    if (!cursor.take(entry.record.stored_size)) return false;
+    entry.stored_position = entry.position + uint32_t(cursor.position);
+    if (entry.record.stored_size > limit - entry.stored_position) return false;
+    entry.next = entry.stored_position + entry.record.stored_size;
     return entry.is_compressed() || entry.record.size == entry.record.stored_size;
 }
 
@@ -75,10 +83,10 @@ WalkResult walk_group(const EntryArea& area, const FileGroup& group, const Entry
 
 bool open_entry_area(const uint8_t* view, size_t view_size, uint32_t archive_start,
                      const format::ArchiveHeader& header, EntryArea& area) {
-    area = EntryArea{view, archive_start, 0, 0};
+    area = EntryArea{view, archive_start, 0, 0, nullptr, nullptr};
     // Positions are 32-bit; a larger view only ever holds the area in its start.
     uint32_t size = view_size > UINT32_MAX ? UINT32_MAX : uint32_t(view_size);
-    if (!view || archive_start > size) return false;
+    if (archive_start > size) return false;
     uint32_t room = size - archive_start;
     if (header.first_entry_offset < format::kArchiveHeaderSize) return false;
     if (header.first_entry_offset > header.script_offset || header.script_offset > room) return false;
@@ -89,7 +97,7 @@ bool open_entry_area(const uint8_t* view, size_t view_size, uint32_t archive_sta
 
 WalkStep read_file_group(const EntryArea& area, uint32_t position, FileGroup& group) {
     if (position >= area.end) return WalkStep::end;
-    ByteCursor cursor = cursor_at(area.view, area.end, position);
+    ByteCursor cursor = cursor_at(area, area.end, position);
     format::GroupHeader header;
     if (!read_head(cursor, header) || !read_terminated_text(cursor, group.target_folder)) {
         return WalkStep::malformed;
@@ -101,14 +109,14 @@ WalkStep read_file_group(const EntryArea& area, uint32_t position, FileGroup& gr
     // The end lies after the target folder, so every group moves the walk on.
     if (header.group_end > area.end - area.archive_start) return WalkStep::malformed;
     group.end = area.archive_start + header.group_end;
-    group.first_entry = uint32_t(cursor.position);
+    group.first_entry = position + uint32_t(cursor.position);
     return group.end < group.first_entry ? WalkStep::malformed : WalkStep::item;
 }
 
 WalkStep read_archive_entry(const EntryArea& area, const FileGroup& group, uint32_t position,
                             ArchiveEntry& entry) {
     if (position >= group.end) return WalkStep::end;
-    ByteCursor cursor = cursor_at(area.view, group.end, position);
+    ByteCursor cursor = cursor_at(area, group.end, position);
     entry = ArchiveEntry{};
     entry.position = position;
     if (!read_terminated_text(cursor, entry.name)) return WalkStep::malformed;
@@ -117,8 +125,8 @@ WalkStep read_archive_entry(const EntryArea& area, const FileGroup& group, uint3
     if (cursor.failed || entry.depth > format::kMaxEntryDepth || !is_plain_component(entry.name)) {
         return WalkStep::malformed;
     }
-    if (entry.is_file() && !read_file_record(cursor, entry)) return WalkStep::malformed;
-    entry.next = uint32_t(cursor.position);
+    if (entry.is_file()) return read_file_record(cursor, group.end, entry) ? WalkStep::item : WalkStep::malformed;
+    entry.next = position + uint32_t(cursor.position);
     return WalkStep::item;
 }
 

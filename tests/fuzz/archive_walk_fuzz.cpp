@@ -54,14 +54,15 @@ void record_folder(WalkCheck& check, const ArchiveEntry& entry) {
 // What file placement will do with the stored data: copy a raw file at its
 // recorded size, inflate a compressed one into a block of that size.
 void place_file(const WalkCheck& check, const ArchiveEntry& entry) {
-    FUZZ_CHECK(entry.stored_data + entry.record.stored_size == check.area.view + entry.next);
+    FUZZ_CHECK(entry.stored_position + entry.record.stored_size == entry.next);
     if (entry.record.size > fuzz::kMaxBlockSize) return;
+    const uint8_t* stored_data = check.area.view + entry.stored_position;
     if (entry.is_compressed()) {
-        fuzz::decode_checked(entry.stored_data, entry.record.stored_size, entry.record.size);
+        fuzz::decode_checked(stored_data, entry.record.stored_size, entry.record.size);
         return;
     }
     std::vector<uint8_t> content(entry.record.size);
-    if (!content.empty()) std::memcpy(content.data(), entry.stored_data, content.size());
+    if (!content.empty()) std::memcpy(content.data(), stored_data, content.size());
 }
 
 bool check_entry(void* context, const FileGroup& group, const ArchiveEntry& entry) {

@@ -66,7 +66,8 @@ struct SliceObserver {
 inline int decode_checked(const uint8_t* source, uint32_t length, uint32_t capacity) {
     uint8_t* destination = static_cast<uint8_t*>(std::calloc(capacity ? capacity : 1, 1));
     SliceObserver observer{length};
-    int written = inflate_in_slices(source, int32_t(length), destination, capacity, zlib_alloc, zlib_free, observer);
+    InflateOutput output = block_output(destination, capacity);
+    int written = inflate_in_slices(block_input(source, length), output, capacity, zlib_alloc, zlib_free, observer);
     FUZZ_CHECK(written >= 0 && uint32_t(written) <= capacity);
     FUZZ_CHECK(observer.begun);
     std::free(destination);

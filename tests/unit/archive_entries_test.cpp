@@ -87,7 +87,7 @@ TEST_F(ArchiveEntriesTest, TheTargetFolderTakesVariablesBeforeFolderTokens) {
     for (const Case& c : cases) {
         ASSERT_TRUE(set_group_folder(table, c.target_folder));
         EXPECT_EQ(strlist_count(table), 1) << c.target_folder;
-        EXPECT_EQ(take_text(entry_target_path(table, ArchiveEntry{0, 0, "name", 0, 0, {}, nullptr})),
+        EXPECT_EQ(take_text(entry_target_path(table, ArchiveEntry{0, 0, "name", 0, 0, {}, 0})),
                   c.expanded + "\\name");
     }
     strlist_destroy(table);

@@ -109,8 +109,9 @@ TEST_F(ArchiveWalkTest, TheDocumentedGroupIsReadFieldByField) {
     EXPECT_EQ(entry.record.version_high, 0x00020003u);
     EXPECT_EQ(entry.record.version_low, 0x00040005u);
     EXPECT_EQ(entry.record.stored_size, 54u);
-    EXPECT_EQ(entry.stored_data, package.bytes.data() + read.first_entry + 11 + 4 + 1 + 48);
-    EXPECT_EQ(Bytes(entry.stored_data, entry.stored_data + 54), stored);
+    EXPECT_EQ(entry.stored_position, read.first_entry + 11 + 4 + 1 + 48);
+    const uint8_t* stored_data = package.bytes.data() + entry.stored_position;
+    EXPECT_EQ(Bytes(stored_data, stored_data + 54), stored);
     EXPECT_EQ(entry.next, read.end);
     EXPECT_EQ(read_archive_entry(package.area, read, entry.next, entry), WalkStep::end);
     EXPECT_EQ(read_file_group(package.area, read.end, read), WalkStep::end);
@@ -169,12 +170,12 @@ TEST_F(ArchiveWalkTest, RawAndCompressedEntriesAlternateFreely) {
         ASSERT_EQ(entry.is_compressed(), entries[i].compressed) << i;
         Bytes content(entry.record.size);
         if (entry.is_compressed()) {
-            EXPECT_EQ(decode_stream(entry.stored_data, int32_t(entry.record.stored_size), content.data(),
+            EXPECT_EQ(decode_stream(package.bytes.data() + entry.stored_position, int32_t(entry.record.stored_size), content.data(),
                                     entry.record.size, nullptr, 0),
                       int(content.size()));
             EXPECT_LT(entry.record.stored_size, entry.record.size) << i;
         } else {
-            std::memcpy(content.data(), entry.stored_data, entry.record.stored_size);
+            std::memcpy(content.data(), package.bytes.data() + entry.stored_position, entry.record.stored_size);
         }
         EXPECT_EQ(content, entries[i].content) << i;
     }
@@ -211,7 +212,7 @@ TEST_F(ArchiveWalkTest, TheBarMovesOnByAnEntrysStoredShareWhileItInflates) {
         move_progress_bar(progress, progress_percent(package.area, entry.position));
         if (!entry.is_compressed()) continue;
         Bytes content(entry.record.size);
-        decode_stream(entry.stored_data, int32_t(entry.record.stored_size), content.data(), entry.record.size,
+        decode_stream(package.bytes.data() + entry.stored_position, int32_t(entry.record.stored_size), content.data(), entry.record.size,
                       &progress, progress_denominator(package.area));
         int reached = int(SendMessageA(bar, PBM_GETPOS, 0, 0));
         EXPECT_NEAR(reached, int(progress_percent(package.area, entry.next)), 1) << entry.name;

@@ -105,6 +105,7 @@ protected:
         ArchivePackage package(groups);
         EXPECT_TRUE(package.opened);
         context.progress_denominator = progress_denominator(package.area);
+        context.area = &package.area;
         EntryPlacer placer{&context, nullptr,
                            [](void* self, const FileGroup& group, const ArchiveEntry& entry, const char* path) {
                                return place_entry(*static_cast<PlacementContext*>(self), group, entry, path) ==
@@ -539,7 +540,7 @@ TEST_F(FilePlacementTest, TheLineShowsTheLatestItemAndTheSettledTextStands) {
 TEST_F(FilePlacementTest, PageShowsTheShortenedPathAndTheBarMoves) {
     InstallingPage installing;
     ASSERT_NE(installing.bar, nullptr);
-    context = PlacementContext{installing.page, &installing.item, &installing.progress, 0};
+    context = PlacementContext{installing.page, &installing.item, &installing.progress, 0, nullptr};
     std::string folder = "a-long-folder-name-that-cannot-fit-the-line";
     Bytes content = random_bytes(30000);
     EXPECT_EQ(place({GroupPlan{base, 0, 0, 0,

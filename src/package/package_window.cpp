@@ -1,0 +1,39 @@
+#include "package/package_window.h"
+
+bool open_package_window(HANDLE file, PackageWindow& window, uint32_t window_size) {
+    window = PackageWindow{};
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
+    window.file_size = high ? UINT32_MAX : size;
+    window.window_size = window_size;
+    if (window.file_size == 0) return false;
+    window.mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    return window.mapping != nullptr;
+}
+
+const uint8_t* package_window_bytes(PackageWindow& window, uint32_t position, uint32_t length) {
+    if (position > window.file_size || length > window.file_size - position) return nullptr;
+    uint32_t end = position + length;
+    if (window.view && position >= window.view_start && end - window.view_start <= window.view_size) {
+        return window.view + (position - window.view_start);
+    }
+    if (window.view) UnmapViewOfFile(window.view);
+    window.view_start = position - position % kViewGranularity;
+    uint32_t room = window.file_size - window.view_start;
+    window.view_size = room < window.window_size ? room : window.window_size;
+    if (end - window.view_start > window.view_size) window.view_size = end - window.view_start;
+    window.view = static_cast<const uint8_t*>(
+        MapViewOfFile(window.mapping, FILE_MAP_READ, 0, window.view_start, window.view_size));
+    return window.view ? window.view + (position - window.view_start) : nullptr;
+}
+
+const uint8_t* fetch_package_bytes(void* window, uint32_t position, uint32_t length) {
+    return package_window_bytes(*static_cast<PackageWindow*>(window), position, length);
+}
+
+void close_package_window(PackageWindow& window) {
+    if (window.view) UnmapViewOfFile(window.view);
+    if (window.mapping) CloseHandle(window.mapping);
+    window = PackageWindow{};
+}

@@ -1,0 +1,31 @@
+// A read-only window onto the package file, moved as the install worker
+// goes through it. A 32-bit process has too little address space to map a
+// package of a gigabyte or more whole, and never needs more of it at once
+// than an entry's head or a slice of its stored data.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+struct PackageWindow {
+    HANDLE mapping;
+    uint32_t file_size;  // positions are 32-bit: a larger file counts as 4 GiB - 1
+    uint32_t window_size;
+    const uint8_t* view;  // mapped from view_start, view_size bytes
+    uint32_t view_start;
+    uint32_t view_size;
+};
+
+// Windows of at most this size, aligned to the system's allocation
+// granularity.
+constexpr uint32_t kPackageWindowSize = 8u << 20;
+constexpr uint32_t kViewGranularity = 64u << 10;
+
+// False when the file is empty or cannot be mapped.
+bool open_package_window(HANDLE file, PackageWindow& window, uint32_t window_size = kPackageWindowSize);
+// `length` bytes from the position (at most the window size less the
+// granularity); none when they pass the file's end or the view cannot be had.
+// They stay valid until the next call.
+const uint8_t* package_window_bytes(PackageWindow& window, uint32_t position, uint32_t length);
+// The same, in the form the archive walk takes.
+const uint8_t* fetch_package_bytes(void* window, uint32_t position, uint32_t length);
+void close_package_window(PackageWindow& window);
