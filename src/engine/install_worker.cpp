@@ -111,7 +111,7 @@ bool open_checked_area(PackageWindow& window, EntryArea& area) {
     uint32_t archive_start = format::read_u16le(header + format::kArchiveOffsetField);
     if (!open_entry_area(nullptr, window.file_size, archive_start, g_state.archive, area)) return false;
     area.fetch = fetch_package_bytes;
-    area.fetch_context = &window;
+    area.window = &window;
     return walk_entry_area(area, EntryVisitor{}) == WalkResult::complete;
 }
 

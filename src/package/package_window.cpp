@@ -28,8 +28,8 @@ const uint8_t* package_window_bytes(PackageWindow& window, uint32_t position, ui
     return window.view ? window.view + (position - window.view_start) : nullptr;
 }
 
-const uint8_t* fetch_package_bytes(void* window, uint32_t position, uint32_t length) {
-    return package_window_bytes(*static_cast<PackageWindow*>(window), position, length);
+const uint8_t* fetch_package_bytes(const EntryArea& area, uint32_t position, uint32_t length) {
+    return package_window_bytes(*static_cast<PackageWindow*>(area.window), position, length);
 }
 
 void close_package_window(PackageWindow& window) {

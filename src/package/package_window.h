@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "package/archive_walk.h"
+
 struct PackageWindow {
     HANDLE mapping;
     uint32_t file_size;  // positions are 32-bit: a larger file counts as 4 GiB - 1
@@ -15,17 +17,18 @@ struct PackageWindow {
     uint32_t view_size;
 };
 
-// Windows of at most this size, aligned to the system's allocation
-// granularity.
+// Views of this size (less near the file's end), starting at a multiple of
+// the system's allocation granularity.
 constexpr uint32_t kPackageWindowSize = 8u << 20;
 constexpr uint32_t kViewGranularity = 64u << 10;
 
 // False when the file is empty or cannot be mapped.
 bool open_package_window(HANDLE file, PackageWindow& window, uint32_t window_size = kPackageWindowSize);
-// `length` bytes from the position (at most the window size less the
-// granularity); none when they pass the file's end or the view cannot be had.
-// They stay valid until the next call.
+// `length` bytes from the position, from the view that holds them, or else
+// from a new one of the window's size (larger when the length asks for more)
+// that starts at the granule of the position; none when they pass the file's
+// end or the view cannot be had. They stay valid until the next call.
 const uint8_t* package_window_bytes(PackageWindow& window, uint32_t position, uint32_t length);
-// The same, in the form the archive walk takes.
-const uint8_t* fetch_package_bytes(void* window, uint32_t position, uint32_t length);
+// The same, as the archive walk fetches them: through the area's window.
+const uint8_t* fetch_package_bytes(const EntryArea& area, uint32_t position, uint32_t length);
 void close_package_window(PackageWindow& window);

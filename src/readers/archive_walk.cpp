@@ -9,12 +9,14 @@ using format::ByteCursor;
 
 constexpr uint32_t kPercent = 100;
 
-// A cursor over the bytes from the position (below the limit) to the limit,
-// so no read can pass it; through a window only over a head's worth of them.
-// Its positions count from `position`.
+const uint8_t* whole_view_bytes(const EntryArea& area, uint32_t position, uint32_t) { return area.view + position; }
+
+// A cursor over a head's worth of the bytes from the position (below the
+// limit), never past the limit, so no read can pass it. Its positions count
+// from `position`.
 ByteCursor cursor_at(const EntryArea& area, uint32_t limit, uint32_t position) {
     uint32_t length = limit - position;
-    if (area.fetch && length > kMaxFetchedHead) length = kMaxFetchedHead;
+    if (length > kMaxHeadLength) length = kMaxHeadLength;
     const uint8_t* bytes = area_bytes(area, position, length);
     return ByteCursor{bytes, length, 0, bytes == nullptr};
 }
@@ -83,7 +85,7 @@ WalkResult walk_group(const EntryArea& area, const FileGroup& group, const Entry
 
 bool open_entry_area(const uint8_t* view, size_t view_size, uint32_t archive_start,
                      const format::ArchiveHeader& header, EntryArea& area) {
-    area = EntryArea{view, archive_start, 0, 0, nullptr, nullptr};
+    area = EntryArea{view, archive_start, 0, 0, whole_view_bytes, nullptr};
     // Positions are 32-bit; a larger view only ever holds the area in its start.
     uint32_t size = view_size > UINT32_MAX ? UINT32_MAX : uint32_t(view_size);
     if (archive_start > size) return false;

@@ -13,29 +13,27 @@
 #include "format/archive_format.h"
 #include "format/package_format.h"
 
-// Positions are byte offsets into the package. The walk reads it through a
-// view of the whole package, or, where `fetch` is set, through a window that
-// fetch moves over the file: a 32-bit process cannot map a large package
-// whole. Fetch hands out at least `length` bytes from the position, or none;
-// what it handed out stays valid until it is called again.
+// Positions are byte offsets into the package. The walk reads it through
+// `fetch`: from a view of the whole package, or from a window that moves over
+// the file (a 32-bit process cannot map a large package whole). Fetch hands
+// out `length` bytes from the position, or none; what it handed out stays
+// valid until it is called again.
 struct EntryArea {
-    const uint8_t* view;  // the whole package, when there is no fetch
+    const uint8_t* view;  // the whole package, for the fetch that open_entry_area sets
     uint32_t archive_start;
     uint32_t begin;  // the first group header
     uint32_t end;    // the script block
-    const uint8_t* (*fetch)(void* context, uint32_t position, uint32_t length);
-    void* fetch_context;
+    const uint8_t* (*fetch)(const EntryArea& area, uint32_t position, uint32_t length);
+    void* window;  // for a fetch through a window
 };
 
-// The bytes at the position, `length` of them readable; none when the
-// window cannot be moved there.
 inline const uint8_t* area_bytes(const EntryArea& area, uint32_t position, uint32_t length) {
-    return area.fetch ? area.fetch(area.fetch_context, position, length) : area.view + position;
+    return area.fetch(area, position, length);
 }
 
-// Through a window a text is read only as far as this from its head's
-// start: longer than any path the system takes, it ends a walk as malformed.
-constexpr uint32_t kMaxFetchedHead = 64 * 1024;
+// A text is read only as far as this from its head's start: longer than any
+// path the system takes, it ends a walk as malformed.
+constexpr uint32_t kMaxHeadLength = 64 * 1024;
 
 struct FileGroup {
     uint32_t position;  // of the group header
@@ -64,8 +62,8 @@ enum class WalkStep : uint8_t { item, end, malformed };
 enum class WalkResult : uint8_t { complete, stopped, malformed, out_of_memory };
 
 // The area between the first entry offset and the script offset, read
-// through the view; false when it does not lie inside the package's
-// `view_size` bytes after the archive header.
+// through the view of the whole package; false when it does not lie inside
+// the package's `view_size` bytes after the archive header.
 bool open_entry_area(const uint8_t* view, size_t view_size, uint32_t archive_start,
                      const format::ArchiveHeader& header, EntryArea& area);
 

@@ -80,7 +80,9 @@ int inflate_in_slices(const InflateInput& input, InflateOutput& output, uint32_t
 
     observer.begin();
     InflateBuffer buffer{stream, output, capacity, true};
-    for (uint32_t consumed = 0; buffer.hand_over();) {
+    buffer.hand_over();  // holds nothing yet: offers the first room
+    // The room runs out only once the capacity is reached.
+    for (uint32_t consumed = 0; buffer.taken && stream.avail_out > 0;) {
         uint32_t remaining = input.length - consumed;
         uint32_t chunk = remaining < uint32_t(kDecodeSliceSize) ? remaining : uint32_t(kDecodeSliceSize);
         stream.next_in = const_cast<Bytef*>(input.slice(input.context, consumed, chunk));

@@ -125,7 +125,7 @@ TEST_F(PackageWindowPlacementTest, FilesLargerThanTheWindowLandWhole) {
     EntryArea area;
     ASSERT_TRUE(open_entry_area(nullptr, window.file_size, ArchivePackage::kStubSize, package.header, area));
     area.fetch = fetch_package_bytes;
-    area.fetch_context = &window;
+    area.window = &window;
 
     PlacementContext context{nullptr, nullptr, nullptr, progress_denominator(area), &area};
     EntryPlacer placer{&context, nullptr,
