@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "frame/progress_bar.h"
-#include "package/archive_walk.h"
+#include "readers/archive_walk.h"
 
 // ERROR_SUCCESS once every byte is written, else the error of the failed
 // write (ERROR_DISK_FULL for a short one), or ERROR_NOT_ENOUGH_MEMORY when

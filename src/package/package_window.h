@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "package/archive_walk.h"
+#include "readers/archive_walk.h"
 
 struct PackageWindow {
     HANDLE mapping;

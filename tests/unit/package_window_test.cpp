@@ -12,7 +12,7 @@
 #include "engine_test_support.h"
 #include "entry_area_writer.h"
 #include "frame/installer_state.h"
-#include "frame/startup.h"
+#include "program/startup.h"
 #include "package/archive_entries.h"
 #include "stub_fixture.h"
 
