@@ -313,11 +313,11 @@ EntryArea write_entry_area(const Project& project, PackageSink& out, uint64_t ar
             required += facts[next_file++].record.size;
             ++area.file_count;
         }
-        const uint64_t end = out.size() - archive_start;
-        if (end > std::numeric_limits<uint32_t>::max()) {
-            throw BuildError(group.place, "the files do not fit a package: the archive would pass 4 GiB");
+        // The setup program reads its file by 32-bit positions from the file's start.
+        if (out.size() > std::numeric_limits<uint32_t>::max()) {
+            throw BuildError(group.place, "the files do not fit a package: it would pass 4 GiB");
         }
-        out.overwrite_u32(header + format::kGroupEndField, uint32_t(end));
+        out.overwrite_u32(header + format::kGroupEndField, uint32_t(out.size() - archive_start));
     }
     if (required > std::numeric_limits<uint32_t>::max()) {
         throw BuildError(SourcePlace{project.file.string()}, "the files need 4 GiB or more, which a package cannot state");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 
 #include "deflate_stream.h"
 #include "file_kind.h"
@@ -72,6 +73,10 @@ BuildSummary build_package(const Project& project, const std::filesystem::path& 
     const EntryArea area = assemble_package(stub, [&](PackageSink& sink, uint64_t archive_start) {
         return write_entry_area(project, sink, archive_start, progress, threads);
     }, script, kScriptLevel, out);
+    // The setup program checks its file over the low 32 bits of its size.
+    if (out.size() > std::numeric_limits<uint32_t>::max()) {
+        throw BuildError(SourcePlace{project.file.string()}, "the package would pass 4 GiB with its script");
+    }
     const size_t package_size = size_t(out.size());
     out.commit();
     return BuildSummary{package_size, area.file_count, area.required_space};
