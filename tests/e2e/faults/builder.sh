@@ -13,8 +13,10 @@ sparse_marked_file() {  # PATH SIZE
 }
 
 # Past a gigabyte the program could not map its package whole, nor hold a
-# compressed file's content in one block: a package of 1.4 GiB with a raw file
-# of that size and a compressed one of 1.5 GiB installs and is removed.
+# compressed file's content in one block: a package of 1.4 GiB (a raw file of
+# 1400 MiB and a compressed one of 1.5 GiB) installs and is removed. Both
+# sources are sparse, so the row costs the disk only the package and the two
+# installed files, for the moments it runs.
 row_package_past_a_gigabyte_installs() {
   local product="CarrowE2E Large Package" folder="$program_files/CarrowE2E Large Package"
   local row_limit=300  # gigabytes to write under Wine
@@ -40,4 +42,5 @@ TOML
   cmp packed/packed.bin "$folder/packed.bin" || fail "the compressed file was not installed as it was packed"
   remove_registered "$product"
   expect_gone "$folder" "$uninstall_root\\$product"
+  rm -f setup.exe  # the work folder stays until the next run
 }
