@@ -2,13 +2,12 @@
 
 bool open_package_window(HANDLE file, PackageWindow& window, uint32_t window_size) {
     window = PackageWindow{};
+    // A size that cannot be had reads as the largest; the mapping fails then.
     DWORD high = 0;
     DWORD size = GetFileSize(file, &high);
-    if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
     window.file_size = high ? UINT32_MAX : size;
     window.window_size = window_size;
-    if (window.file_size == 0) return false;
-    window.mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    window.mapping = size ? CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
     return window.mapping != nullptr;
 }
 
@@ -21,8 +20,9 @@ const uint8_t* package_window_bytes(PackageWindow& window, uint32_t position, ui
     if (window.view) UnmapViewOfFile(window.view);
     window.view_start = position - position % kViewGranularity;
     uint32_t room = window.file_size - window.view_start;
-    window.view_size = room < window.window_size ? room : window.window_size;
-    if (end - window.view_start > window.view_size) window.view_size = end - window.view_start;
+    uint32_t wanted = end - window.view_start;
+    if (wanted < window.window_size) wanted = window.window_size;
+    window.view_size = room < wanted ? room : wanted;
     window.view = static_cast<const uint8_t*>(
         MapViewOfFile(window.mapping, FILE_MAP_READ, 0, window.view_start, window.view_size));
     return window.view ? window.view + (position - window.view_start) : nullptr;

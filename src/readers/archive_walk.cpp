@@ -13,8 +13,9 @@ const uint8_t* whole_view_bytes(const EntryArea& area, uint32_t position, uint32
 
 // A cursor over a head's worth of the bytes from the position (below the
 // limit), never past the limit, so no read can pass it. Its positions count
-// from `position`.
-ByteCursor cursor_at(const EntryArea& area, uint32_t limit, uint32_t position) {
+// from `position`. Out of line: every head is read through it, and one copy
+// keeps the stub smaller.
+__attribute__((noinline)) ByteCursor cursor_at(const EntryArea& area, uint32_t limit, uint32_t position) {
     uint32_t length = limit - position;
     if (length > kMaxHeadLength) length = kMaxHeadLength;
     const uint8_t* bytes = area_bytes(area, position, length);
