@@ -20,6 +20,12 @@ sparse_marked_file() {  # PATH SIZE
 row_package_past_a_gigabyte_installs() {
   local product="CarrowE2E Large Package" folder="$program_files/CarrowE2E Large Package"
   local row_limit=300  # gigabytes to write under Wine
+  local free_kib
+  free_kib=$(df -Pk "$row" | awk 'NR == 2 { print $4 }')
+  if [ "$free_kib" -lt $((6 << 20)) ]; then
+    echo "skipped: $((free_kib >> 20)) GiB free where the row needs 6"
+    return 0
+  fi
   clear_places "$folder" "$uninstall_root\\$product"
   mkdir -p raw packed
   sparse_marked_file raw/raw.bin $((1400 << 20))
