@@ -4,6 +4,7 @@
 #include "frame/end_of_run.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
+#include "frame/single_instance.h"
 #include "frame/startup.h"
 #include "package/record_interpreter.h"
 #include "uninstall/uninstaller_start.h"
@@ -51,6 +52,7 @@ void run_install_mode(const PackageHeader& header) {
     if (!verify_package(g_state.package_file, header)) return;
     if (!load_setup_script(g_state.package_file, header)) return;
     interpret_setup_script(g_state.script, g_state.script_size);
+    if (!claim_product_guard()) return;
     run_entry_lists(g_state.start_launches, g_state.start_registrations, g_state.fields);
     run_startup_stage(1);
     if (g_state.background_wanted) create_background_window();
