@@ -31,8 +31,10 @@ struct PackageView {
 };
 
 // A value that names its own variable would grow on every pass, so the
-// passes end after one that changes nothing, and at the latest after as many
-// passes as there are variables, which is enough for any chain of names.
+// passes end after one that changes nothing, at the latest after as many
+// passes as there are variables, which is enough for any chain of names, and
+// at once, with the values as they stand, when one has grown past what any
+// real value comes near.
 void expand_variable_table() {
     int count = strlist_count(g_state.variable_values);
     for (int pass = 0; pass <= count; ++pass) {
@@ -41,6 +43,10 @@ void expand_variable_table() {
             const char* value = strlist_get(g_state.variable_values, i);
             char* expanded = expand_variables(value);
             if (!expanded) continue;
+            if (lstrlenA(expanded) > kExpansionGrowthLimit) {
+                heap_free(expanded);
+                return;
+            }
             if (lstrcmpA(expanded, value ? value : "") != 0) {
                 strlist_set(g_state.variable_values, i, expanded);
                 changed = true;

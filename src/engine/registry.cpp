@@ -20,18 +20,26 @@ LONG open_key(HKEY root, const char* key_path, REGSAM access, HKEY* key) {
     return RegOpenKeyExA(root, skip_leading_backslash(key_path), 0, access, key);
 }
 
+// A text value holding only its terminator is as empty as one without data.
+bool is_empty_text(DWORD type, const BYTE* data) {
+    return (type == REG_SZ || type == REG_EXPAND_SZ) && !data[0];
+}
+
 void* query_value(HKEY key, const char* value_name, DWORD* type, DWORD& size) {
-    if (RegQueryValueExA(key, value_name, nullptr, type, nullptr, &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExA(key, value_name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS ||
         !size) {
         return nullptr;
     }
     BYTE* data = static_cast<BYTE*>(heap_alloc(size + kTerminatorBytes));
     if (!data) return nullptr;
+    DWORD value_type = REG_NONE;
     // The value may have grown between the two calls; it is then not read.
-    if (RegQueryValueExA(key, value_name, nullptr, type, data, &size) != ERROR_SUCCESS) {
+    if (RegQueryValueExA(key, value_name, nullptr, &value_type, data, &size) != ERROR_SUCCESS ||
+        is_empty_text(value_type, data)) {
         heap_free(data);
         return nullptr;
     }
+    if (type) *type = value_type;
     return data;
 }
 

@@ -27,14 +27,42 @@ bool matches_at(const char* at, const char* pattern, Case mode) {
     return true;
 }
 
-// The text with removed bytes at a position replaced by the inserted text.
-char* splice(const char* text, int at, int removed, const char* inserted) {
-    char* result = static_cast<char*>(
-        heap_alloc(size_t(lstrlenA(text) - removed + lstrlenA(inserted) + 1)));
-    if (!result) return nullptr;
-    CopyMemory(result, text, size_t(at));
-    append_text(append_text(result + at, inserted), text + at + removed);
-    return result;
+// A result that grows at its end, its room doubled as needed, always
+// terminated.
+struct GrowingText {
+    char* text;
+    int length;
+    int room;
+};
+
+bool append_chars(GrowingText& result, const char* chars, int count) {
+    if (result.length + count >= result.room) {
+        int room = (result.length + count + 1) * 2;
+        char* grown = static_cast<char*>(heap_resize(result.text, size_t(room)));
+        if (!grown) return false;
+        result.text = grown;
+        result.room = room;
+    }
+    CopyMemory(result.text + result.length, chars, size_t(count));
+    result.length += count;
+    result.text[result.length] = '\0';
+    return true;
+}
+
+// The start of a match that begins in the last characters of the result (an
+// inserted text's end) and runs on into the rest of the text, or -1.
+int match_across_end(const GrowingText& result, const char* rest, const char* pattern,
+                     int pattern_length, Case mode) {
+    int start = result.length - pattern_length + 1;
+    for (start = start < 0 ? 0 : start; start < result.length; ++start) {
+        int matched = 0;
+        for (int at = start; matched < pattern_length; ++at, ++matched) {
+            char c = at < result.length ? result.text[at] : rest[at - result.length];
+            if (!chars_equal(c, pattern[matched], mode)) break;
+        }
+        if (matched == pattern_length) return start;
+    }
+    return -1;
 }
 
 uint32_t accumulate_digits(const char* digits, uint32_t base) {
@@ -169,23 +197,34 @@ int extract_span(const char* text, char delimiter, int limit, Case mode, char** 
 // Each round searches again, as from the start, but only for a match that
 // reaches past the last inserted replacement: every round then consumes at
 // least one character of the original text, so the rounds end.
+// After each replacement the search goes on from just before the inserted
+// text's end, so that a match may begin in its last characters. The result
+// grows at its end instead of being copied for every match, which keeps the
+// work linear in the text however many matches there are.
 char* replace_all(const char* text, const char* pattern, const char* replacement, Case mode) {
-    char* result = copy_text(text, 0);
-    if (!result || !pattern || !*pattern) return result;
+    if (!text || !pattern || !*pattern) return copy_text(text, 0);
     int pattern_length = lstrlenA(pattern);
     int replacement_length = lstrlenA(replacement);
-    int search_from = 0;
-    for (;;) {
-        int found = find_text(result + search_from, pattern, kWholeText, mode);
-        if (found < 0) return result;
-        found += search_from;
-        char* next = splice(result, found, pattern_length, replacement);
-        heap_free(result);
-        if (!next) return nullptr;
-        result = next;
-        search_from = found + replacement_length - pattern_length + 1;
-        if (search_from < 0) search_from = 0;
+    GrowingText result{};
+    const char* rest = text;
+    bool stored = append_chars(result, rest, 0);
+    while (stored) {
+        int start = match_across_end(result, rest, pattern, pattern_length, mode);
+        if (start >= 0) {
+            rest += pattern_length - (result.length - start);
+            result.length = start;
+        } else {
+            const char* at = rest;
+            while (*at && !matches_at(at, pattern, mode)) at = CharNextA(at);
+            stored = append_chars(result, rest, int(at - rest));
+            if (!*at) break;
+            rest = at + pattern_length;
+        }
+        stored = stored && append_chars(result, replacement, replacement_length);
     }
+    if (stored) return result.text;
+    heap_free(result.text);
+    return nullptr;
 }
 
 bool contains_any(const char* text, const StrList& list) {

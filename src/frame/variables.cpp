@@ -15,13 +15,22 @@ int find_variable(const char* name) {
     return name ? strlist_find(g_state.variable_names, name, 0, kNamesIgnoringCase) : -1;
 }
 
+// Later entries of a name whose value holds that name, or a chain of values
+// each naming the next twice, double the text with every entry: expansion
+// stops with the text as it stands before the entry that would take it past
+// the growth limit.
 char* replace_every_entry(const char* text, int count, EntryText pattern_of,
                           EntryText replacement_of) {
     char* result = copy_text(text, 0);
+    int limit = result ? lstrlenA(result) + kExpansionGrowthLimit : 0;
     for (int i = 0; result && i < count; ++i) {
         const char* pattern = pattern_of(i);
         if (!pattern) continue;
         char* next = replace_all(result, pattern, replacement_of(i), Case::insensitive);
+        if (next && lstrlenA(next) > limit) {
+            heap_free(next);
+            break;
+        }
         heap_free(result);
         result = next;
     }

@@ -10,6 +10,11 @@ constexpr char kInstallPathVariable[] = "%InstallPath%";
 constexpr char kShortcutsGroupVariable[] = "%ShortcutsGroup%";
 constexpr char kUninstallerFileNameVariable[] = "%UninstallerFileName%";
 
+// How much one expansion may lengthen a text, far past any real path or
+// value: a longer result would only come from names that never stop
+// standing for themselves.
+constexpr int kExpansionGrowthLimit = 32768;
+
 // Appends an entry without looking for an existing one of the name.
 bool add_variable(const char* name, const char* value);
 // Replaces the value of the name's first entry, or appends a new entry.

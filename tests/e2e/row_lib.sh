@@ -64,7 +64,7 @@ install_through() {  # SETUP PRODUCT [STEP...]
   shift 2
   [ "$(id -u)" -eq 0 ] && chown -R "$test_user" "$row"
   driver launch "$(winpath "$setup")" "" wait-window "$caption" "#32770" $row_limit \
-    select-page wait-text 1001 "Setup complete" $row_limit "$@" select-frame click 1012 wait-exit 0 $row_limit ||
+    wait-text 1001 "Setup complete" $row_limit select-page "$@" select-frame click 1012 wait-exit 0 $row_limit ||
     fail "$caption did not run through to Finish"
 }
 

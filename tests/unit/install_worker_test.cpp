@@ -36,6 +36,17 @@ TEST_F(InstallWorkerTest, VariablePassesResolveEveryNameAndEnd) {
     EXPECT_EQ(HostRecord::posted, (std::vector<Posted>{{WM_COMMAND, kControlNext}}));
 }
 
+// Values that double on every pass would reach millions of characters: the
+// passes stop with the values as they stand once one has grown that far.
+TEST_F(InstallWorkerTest, VariablePassesStopWhenAValueNeverStopsGrowing) {
+    for (int i = 0; i < 26; ++i) add_variable("%Twice%", "%Twice%%Twice%");
+    use_package(small_package());
+    run_worker();
+
+    EXPECT_LT(lstrlenA(get_variable("%Twice%")), 4 * kExpansionGrowthLimit);
+    EXPECT_EQ(HostRecord::posted, (std::vector<Posted>{{WM_COMMAND, kControlNext}}));
+}
+
 // A shortcut slot: the mention mark, then the expanded entry.
 std::string shortcut_slot(char mentions, const std::string& entry) {
     return std::string(1, char('0' + mentions)) + entry;

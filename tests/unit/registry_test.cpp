@@ -130,10 +130,16 @@ TEST_F(RegistryTest, DefaultValueAndLeadingBackslash) {
 TEST_F(RegistryTest, MissingOrEmptyDataReadsAsNothing) {
     ASSERT_EQ(write_registry_value(HKEY_CURRENT_USER, key_path.c_str(), "empty", REG_SZ, "", 0),
               ERROR_SUCCESS);
+    // Other writers store an empty text with its terminator.
+    ASSERT_EQ(write_registry_value(HKEY_CURRENT_USER, key_path.c_str(), "terminator", REG_SZ, "", 1),
+              ERROR_SUCCESS);
+    ASSERT_EQ(write_registry_value(HKEY_CURRENT_USER, key_path.c_str(), "expand", REG_EXPAND_SZ, "", 1),
+              ERROR_SUCCESS);
     const struct {
         std::string path;
         const char* name;
-    } cases[] = {{key_path, "empty"}, {key_path, "missing"}, {sub("missing"), "empty"}};
+    } cases[] = {{key_path, "empty"}, {key_path, "terminator"}, {key_path, "expand"},
+                 {key_path, "missing"}, {sub("missing"), "empty"}};
     for (const auto& c : cases) {
         DWORD size = 99;
         EXPECT_EQ(read_registry_value(HKEY_CURRENT_USER, c.path.c_str(), c.name, nullptr, &size),

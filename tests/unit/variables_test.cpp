@@ -62,6 +62,25 @@ TEST_F(VariablesTest, ExpansionAppliesEachEntryOnceInTableOrder) {
     }
 }
 
+// Entries of one name whose value holds the name twice, or a chain of
+// values each naming the next twice, would make a text of millions of
+// copies; expansion ends quickly at a bounded text instead.
+TEST_F(VariablesTest, ExpansionThatWouldGrowWithoutBoundStopsWithTheTextAsItStands) {
+    std::vector<std::string> names, values;
+    for (int i = 0; i <= 26; ++i) names.push_back("%V" + std::to_string(i) + "%");
+    for (int i = 0; i < 26; ++i) values.push_back(names[i + 1] + names[i + 1]);
+    Entries chain, doubling(26, {"%V0%", "%V0%%V0%"});
+    for (int i = 0; i < 26; ++i) chain.push_back({names[i].c_str(), values[i].c_str()});
+    for (const Entries& entries : {doubling, chain}) {
+        define(entries);
+        std::string expanded = take_text(expand_variables("[%V0%]")).value_or("");
+        EXPECT_GT(expanded.size(), 16384u);
+        EXPECT_LT(expanded.size(), 70000u);
+        EXPECT_EQ(expanded.front(), '[');
+        EXPECT_EQ(expanded.back(), ']');
+    }
+}
+
 // A folder the user typed may hold commas; they must not cut the entry
 // (the shortcut's link, a registry value's data) into other fields.
 TEST_F(VariablesTest, SplitExpandedFieldsKeepsAValueWithCommasInItsField) {
