@@ -20,8 +20,9 @@ bool parses(const char* line) {
     return line[0] >= kLogFolder && line[0] <= kLogShortcut && line[1] == ',';
 }
 
-// Paths inside the folder, which the earlier installation made for itself;
-// a step up could leave it again.
+// Paths inside the folder, which the earlier installation made for itself,
+// and the folder itself; a step up could leave it again. The path ends in
+// its line's line feed.
 bool is_inside(const char* path, const char* folder) {
     int length = lstrlenA(folder);
     if (find_text(path, kParentStep, kWholeText, Case::sensitive) >= 0) return false;
@@ -29,7 +30,8 @@ bool is_inside(const char* path, const char* folder) {
                                                  length) != CSTR_EQUAL) {
         return false;
     }
-    return path[length] == '\0' || path[length] == '\\';
+    char after = path[length];
+    return after == kLogLineFeed || after == '\\';
 }
 
 // What the removal may still undo for the earlier installation: its folders

@@ -2,11 +2,14 @@
 // optionally damaged.
 //   make-test-package --stub STUB --out PACKAGE [--damage OFFSET]...   (negative: from the end)
 //                     [--script-size N] [--variable NAME=VALUE]... [--record TYPE:TEXT]...
+//   make-test-package --from PACKAGE --out PACKAGE --product-name NAME
+//                     (the package again, its product renamed; the stub stays the package's own)
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
+#include "package_reader.h"
 #include "package_writer.h"
 
 namespace {
@@ -43,7 +46,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string stub_path, out_path;
+    std::string stub_path, out_path, from_path, product_name;
     std::vector<long long> damaged;  // negative: counted from the end
     testpkg::PackagePlan plan;
     std::vector<std::string> text_records;
@@ -55,10 +58,18 @@ int main(int argc, char** argv) {
         else if (option == "--script-size") plan.script_size_field = uint32_t(std::stoul(value, nullptr, 0));
         else if (option == "--variable") plan.script = testpkg::concat({plan.script, variable_record(value)});
         else if (option == "--record") text_records.push_back(value);
+        else if (option == "--from") from_path = value;
+        else if (option == "--product-name") product_name = value;
         else return usage();
     }
-    if (stub_path.empty() || out_path.empty() || argc % 2 == 0) return usage();
+    if ((stub_path.empty() && from_path.empty()) || out_path.empty() || argc % 2 == 0) return usage();
     try {
+        if (!from_path.empty()) {
+            testpkg::PackagePlan renamed = testpkg::read_package_plan(testpkg::read_file(from_path));
+            testpkg::rename_product(renamed.script, product_name);
+            testpkg::write_file(out_path, testpkg::build_package(renamed));
+            return 0;
+        }
         plan.stub = testpkg::read_file(stub_path);
         for (const std::string& record : text_records) plan.script = testpkg::concat({plan.script, text_record(record)});
         plan.script = testpkg::concat({plan.script, testpkg::end_marker()});

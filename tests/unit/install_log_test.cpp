@@ -169,12 +169,12 @@ struct EarlierLogCase {
 TEST_F(InstallLogTest, TakesOverOnlyTheEarlierInstallationsOwnLog) {
     const std::string header = "=== Carrowsetup log file ===\nDemo Product\nCarrowLogTestProduct\n0\n";
     const std::string product = folder_ + "\\Product";
-    const std::string carried = "a," + product + "\nb," + product + "\\kept.txt\n\ne,1,Software\\Product\n" +
+    const std::string carried = "a," + folder_ + "\na," + product + "\nb," + product + "\\kept.txt\n\ne,1,Software\\Product\n" +
                                 "c,1,Software\\Product,Folder\n";
     const std::string dropped = "d,C:\\windows\\system32\\cmd.exe,/c echo\nf,C:\\lib.dll,DllRegisterServer\n"
                                 "b,C:\\outside.txt\nb," + product + "\\..\\..\\outside.txt\nh,C:\\Link.lnk\n";
     const std::string earlier = carried + dropped;
-    const std::vector<std::string> taken_over = {"a," + product + "\n", "b," + product + "\\kept.txt\n",
+    const std::vector<std::string> taken_over = {"a," + folder_ + "\n", "a," + product + "\n", "b," + product + "\\kept.txt\n",
                                                  "e,1,Software\\Product\n", "c,1,Software\\Product,Folder\n",
                                                  "b," + product + "\\new.txt\n"};
     const std::vector<std::string> own_only = {"b," + product + "\\kept.txt\n", "b," + product + "\\new.txt\n"};
