@@ -22,16 +22,15 @@ bool parses(const char* line) {
 
 // Paths inside the folder, which the earlier installation made for itself,
 // and the folder itself; a step up could leave it again. The path ends in
-// its line's line feed.
-bool is_inside(const char* path, const char* folder) {
+// its line's line feed, and is cut for the comparison and put back.
+bool is_inside(char* path, const char* folder) {
     int length = lstrlenA(folder);
-    if (find_text(path, kParentStep, kWholeText, Case::sensitive) >= 0) return false;
-    if (lstrlenA(path) < length || CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, path, length, folder,
-                                                 length) != CSTR_EQUAL) {
-        return false;
-    }
+    if (find_text(path, kParentStep, kWholeText, Case::sensitive) >= 0 || lstrlenA(path) <= length) return false;
     char after = path[length];
-    return after == kLogLineFeed || after == '\\';
+    path[length] = 0;
+    bool same = lstrcmpiA(path, folder) == 0;
+    path[length] = after;
+    return same && (after == kLogLineFeed || after == '\\');
 }
 
 // What the removal may still undo for the earlier installation: its folders
@@ -39,7 +38,7 @@ bool is_inside(const char* path, const char* folder) {
 // values. Programs to run and libraries to call at removal are never taken
 // over: the log is a file in the installation folder, which another
 // program may have written.
-bool carries_over(const char* line, const char* folder) {
+bool carries_over(char* line, const char* folder) {
     switch (line[0]) {
     case kLogValue:
     case kLogKey:
@@ -62,7 +61,7 @@ bool visit_lines(char* body, size_t size, const char* folder, bool record) {
         if (body[end] != kLogLineFeed) continue;
         char next = body[end + 1];
         body[end + 1] = 0;
-        const char* line = body + start;
+        char* line = body + start;
         bool good = end == start || parses(line);
         if (good && record && end > start && carries_over(line, folder)) record_whole_log_line(line);
         body[end + 1] = next;

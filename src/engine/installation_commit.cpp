@@ -11,16 +11,11 @@
 
 namespace {
 
-constexpr char kRegistrationRootName[] = "HKLM\\";
-
 const char* error_text(int index) { return get_text(format::TextGroup::error, index); }
 
 bool register_until_done(HWND page) {
     char* key = uninstall_key_path();
-    char* subject = join_texts(kRegistrationRootName, key);
-    bool done = write_until_done(page, write_uninstall_registration, format::kErrorCreateRegistryKey,
-                                 subject ? subject : "");
-    heap_free(subject);
+    bool done = write_until_done(page, write_uninstall_registration, format::kErrorCreateRegistryKey, key);
     heap_free(key);
     return done;
 }

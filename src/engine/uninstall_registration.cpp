@@ -36,7 +36,7 @@ LONG write_text_value(const char* key, const char* name, const char* text) {
     return write_registry_value(registration_root(), key, name, REG_SZ, text, DWORD(lstrlenA(text) + 1));
 }
 
-DWORD register_under(const char* key) {
+uint32_t register_under(const char* key) {
     char* command = uninstall_command();
     char* line = join_texts(kRegistrationLineHead, key, kWithSubkeysField);
     const char* title = g_state.product_title ? g_state.product_title : "";
@@ -45,7 +45,7 @@ DWORD register_under(const char* key) {
     if (error == ERROR_SUCCESS) record_log_line(kLogKey, line, true, false);
     heap_free(line);
     heap_free(command);
-    return DWORD(error);
+    return uint32_t(error);
 }
 
 }  // namespace
@@ -73,12 +73,12 @@ RegisteredUninstaller registered_uninstaller() {
 
 // Another installation's entry stays as it is: taking it over would leave
 // that installation without its entry, and removing this one would delete it.
-DWORD write_uninstall_registration() {
+uint32_t write_uninstall_registration() {
     if (!g_state.uninstaller_wanted || !g_state.uninstaller_path || !is_registrable_name(g_state.product_name))
         return ERROR_SUCCESS;
     if (registered_uninstaller() == RegisteredUninstaller::another) return ERROR_SUCCESS;
     char* key = uninstall_key_path();
-    DWORD error = key ? register_under(key) : DWORD(ERROR_NOT_ENOUGH_MEMORY);
+    uint32_t error = key ? register_under(key) : uint32_t(ERROR_NOT_ENOUGH_MEMORY);
     heap_free(key);
     return error;
 }

@@ -1,7 +1,7 @@
 // The system's uninstall entry of the product: a key named after the product
 // below the system's uninstall key, which names the product's uninstaller.
 #pragma once
-#include <windows.h>
+#include <stdint.h>
 
 // Whose uninstaller the product's entry names now: none (no entry, or one
 // without a command), the one this installation places (quoted or not), or
@@ -15,7 +15,7 @@ RegisteredUninstaller registered_uninstaller();
 // not be written. A product whose name would not read back from its log
 // line, or whose entry names another uninstaller, is not registered, and
 // that is no error: the entry is left as it is.
-DWORD write_uninstall_registration();
+uint32_t write_uninstall_registration();
 
 // The entry's key below HKEY_LOCAL_MACHINE; a new text, or none.
 char* uninstall_key_path();

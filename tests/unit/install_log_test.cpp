@@ -383,7 +383,7 @@ TEST_F(InstallLogTest, RegistersOverNoOtherInstallationsEntry) {
         ASSERT_EQ(write_registry_value(HKEY_LOCAL_MACHINE, key.c_str(), "UninstallString", REG_SZ,
                                        c.registered.c_str(), DWORD(c.registered.size() + 1)),
                   ERROR_SUCCESS);
-        EXPECT_EQ(write_uninstall_registration(), DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(write_uninstall_registration(), uint32_t(ERROR_SUCCESS));
         DWORD type = 0;
         char* command = static_cast<char*>(read_registry_value(HKEY_LOCAL_MACHINE, key.c_str(), "UninstallString", &type));
         EXPECT_EQ(std::string(command ? command : ""), c.after);
