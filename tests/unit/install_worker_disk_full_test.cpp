@@ -79,6 +79,21 @@ protected:
         DiskFullAnswer::filler = root + kFillerName;
     }
 
+    // Fills the drive to leave that much free, then installs the payload into
+    // its CarrowApp folder with the user's answer to the full drive ready.
+    void install_on_full_drive(const Bytes& payload, ULONGLONG left_free, int answer) {
+        ULARGE_INTEGER free_bytes = {};
+        ASSERT_TRUE(GetDiskFreeSpaceExA(root.c_str(), &free_bytes, nullptr, nullptr));
+        ASSERT_GT(free_bytes.QuadPart, kLeftFree + kPayloadSize) << "the drive is too small to start";
+        ASSERT_TRUE(write_filler(DiskFullAnswer::filler, free_bytes.QuadPart - left_free));
+        use_package(
+            {testpkg::GroupPlan{root + "CarrowApp", 0, 0, 0, {testpkg::file_entry("payload.bin", 0, payload)}}});
+        DiskFullAnswer::answer = answer;
+        DiskFullAnswer::shown.clear();
+        g_state.install_ok = true;
+        run_worker();
+    }
+
     std::string root;
 };
 
@@ -96,16 +111,7 @@ TEST_F(WorkerDiskFullTest, OkAfterFreeingSpaceWritesAgainAndCancelRollsBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer == IDOK ? "OK" : "Cancel");
-        ULARGE_INTEGER free_bytes = {};
-        ASSERT_TRUE(GetDiskFreeSpaceExA(root.c_str(), &free_bytes, nullptr, nullptr));
-        ASSERT_GT(free_bytes.QuadPart, kLeftFree + kPayloadSize) << "the drive is too small to start";
-        ASSERT_TRUE(write_filler(DiskFullAnswer::filler, free_bytes.QuadPart - kLeftFree));
-        use_package(
-            {testpkg::GroupPlan{root + "CarrowApp", 0, 0, 0, {testpkg::file_entry("payload.bin", 0, payload)}}});
-        DiskFullAnswer::answer = c.answer;
-        DiskFullAnswer::shown.clear();
-        g_state.install_ok = true;
-        run_worker();
+        ASSERT_NO_FATAL_FAILURE(install_on_full_drive(payload, kLeftFree, c.answer));
 
         ASSERT_EQ(DiskFullAnswer::shown.size(), 1u);
         EXPECT_EQ(DiskFullAnswer::shown[0].text, "disk full '" + target + "'");
@@ -144,15 +150,7 @@ TEST_F(WorkerDiskFullTest, FullAtTheCommitAsksThenRollsBackOrCompletes) {
     set_variable("%InstallPath%", (root + "CarrowApp").c_str());
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.answer == IDOK ? "OK, " : "Cancel, ") + c.not_written);
-        ULARGE_INTEGER free_bytes = {};
-        ASSERT_TRUE(GetDiskFreeSpaceExA(root.c_str(), &free_bytes, nullptr, nullptr));
-        ASSERT_TRUE(write_filler(DiskFullAnswer::filler, free_bytes.QuadPart - kPayloadSize - c.room_after_files));
-        use_package(
-            {testpkg::GroupPlan{root + "CarrowApp", 0, 0, 0, {testpkg::file_entry("payload.bin", 0, payload)}}});
-        DiskFullAnswer::answer = c.answer;
-        DiskFullAnswer::shown.clear();
-        g_state.install_ok = true;
-        run_worker();
+        ASSERT_NO_FATAL_FAILURE(install_on_full_drive(payload, kPayloadSize + c.room_after_files, c.answer));
 
         ASSERT_EQ(DiskFullAnswer::shown.size(), 1u);
         EXPECT_EQ(DiskFullAnswer::shown[0].text, "disk full '" + root + "CarrowApp\\" + c.not_written + "'");
