@@ -145,14 +145,16 @@ bool write_log_header() {
 
 }  // namespace
 
-char* new_temp_name() {
+char* new_temp_name_in(const char* folder) {
     char* name = static_cast<char*>(heap_alloc(MAX_PATH));
-    if (name && !GetTempFileNameA(g_state.temp_folder, kTempFilePrefix, 0, name)) {
+    if (name && !GetTempFileNameA(folder, kTempFilePrefix, 0, name)) {
         heap_free(name);
         return nullptr;
     }
     return name;
 }
+
+char* new_temp_name() { return new_temp_name_in(g_state.temp_folder); }
 
 namespace {
 
@@ -248,37 +250,60 @@ void record_uninstaller_files() {
     record_log_line(kLogFile, g_state.install_log_path, install_log_is_new, false);
 }
 
-// An image that was not written whole would be an uninstaller that cannot
-// run, so it never replaces what is at the uninstaller path. A move to
-// another drive copies: what it wrote before it failed is taken away again.
-uint32_t place_uninstaller() {
-    const char* path = g_state.uninstaller_path;
-    if (!path || !g_state.image_written) return ERROR_FILE_NOT_FOUND;
+// What stands at the path (an earlier installation's uninstaller or log)
+// stays until the whole new file stands beside it: a full drive or a failed
+// write never leaves the earlier installation without its file. The rename
+// within the folder writes no data.
+uint32_t put_in_place(const char* beside, const char* path) {
     remove_file(path);
-    if (MoveFileA(g_state.image_path, path)) return ERROR_SUCCESS;
-    DWORD error = last_error_or(ERROR_WRITE_FAULT);
-    DeleteFileA(path);
+    return MoveFileA(beside, path) ? ERROR_SUCCESS : last_error_or(ERROR_WRITE_FAULT);
+}
+
+// A new temporary name in the path's folder; none when it cannot be had.
+char* temp_name_beside(const char* path) {
+    char* folder = path ? folder_part(path) : nullptr;
+    char* name = folder ? new_temp_name_in(folder) : nullptr;
+    heap_free(folder);
+    return name;
+}
+
+// The file the write made beside the path goes onto the path; the
+// temporary name is gone afterwards either way.
+uint32_t finish_beside(char* beside, uint32_t error, const char* path) {
+    if (error == ERROR_SUCCESS) error = put_in_place(beside, path);
+    DeleteFileA(beside);
+    heap_free(beside);
     return error;
 }
 
-// A log cut short (a full drive) would leave the removal half its lines, so
-// it is taken away again.
-uint32_t write_install_log() {
-    const char* path = g_state.install_log_path;
-    if (!path) return ERROR_NOT_ENOUGH_MEMORY;
-    remove_file(path);
+// An image that was not written whole would be an uninstaller that cannot
+// run, so it never replaces what is at the uninstaller path. The image is
+// copied, not moved: it stays for another try.
+uint32_t place_uninstaller() {
+    const char* path = g_state.uninstaller_path;
+    if (!g_state.image_written) return ERROR_FILE_NOT_FOUND;
+    char* beside = temp_name_beside(path);
+    if (!beside) return last_error_or(ERROR_CANNOT_MAKE);
+    bool copied = CopyFileA(g_state.image_path, beside, FALSE);
+    return finish_beside(beside, copied ? ERROR_SUCCESS : last_error_or(ERROR_WRITE_FAULT), path);
+}
+
+uint32_t write_log_file(const char* path) {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return last_error_or(ERROR_CANNOT_MAKE);
     bool whole = write_lines(file, g_state.log_lines);
-    DWORD error = whole ? ERROR_SUCCESS : last_error_or(ERROR_DISK_FULL);
+    uint32_t error = whole ? ERROR_SUCCESS : last_error_or(ERROR_DISK_FULL);
     CloseHandle(file);
-    if (whole) {
-        SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-    } else {
-        DeleteFileA(path);
-    }
     return error;
+}
+
+// A log cut short (a full drive) would leave the removal half its lines.
+uint32_t write_install_log() {
+    const char* path = g_state.install_log_path;
+    char* beside = temp_name_beside(path);
+    if (!beside) return last_error_or(ERROR_CANNOT_MAKE);
+    return finish_beside(beside, write_log_file(beside), path);
 }
 
 char* take_live_log_text(uint32_t* size) {

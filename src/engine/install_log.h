@@ -26,9 +26,11 @@ void record_whole_log_line(const char* line);
 
 // Every temporary file of the program carries this prefix.
 constexpr char kTempFilePrefix[] = "CRW";
-// A new unique name in the temporary folder, whose empty file the system has
-// just created; none when it cannot. The caller frees it.
+// A new unique name in the temporary folder (or the folder given), whose
+// empty file the system has just created; none when it cannot. The caller
+// frees it.
 char* new_temp_name();
+char* new_temp_name_in(const char* folder);
 
 // Line 1 of every log; the reader rejects a file that does not start with it.
 constexpr char kLogSignature[] = "=== Carrowsetup log file ===";
@@ -60,8 +62,9 @@ uint32_t make_uninstaller_image(const uint8_t* package, size_t package_size);
 // uninstaller and of the install log, live only for a file not there yet.
 void record_uninstaller_files();
 
-// The writes of the commit, each 0 or the system's error code; each leaves
-// nothing half-written behind it. The image moved to the uninstaller path:
+// The writes of the commit, each 0 or the system's error code; each writes
+// beside its path and leaves nothing half-written behind it, and what was
+// at the path stays when it fails. The image to the uninstaller path:
 uint32_t place_uninstaller();
 // The log line list written to the install log path:
 uint32_t write_install_log();

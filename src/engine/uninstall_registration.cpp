@@ -36,13 +36,15 @@ LONG write_text_value(const char* key, const char* name, const char* text) {
     return write_registry_value(registration_root(), key, name, REG_SZ, text, DWORD(lstrlenA(text) + 1));
 }
 
-uint32_t register_under(const char* key) {
+// The "e" line is live only for an entry this run made: a rollback of an
+// installation over an earlier one leaves that one's entry.
+uint32_t register_under(const char* key, bool is_new) {
     char* command = uninstall_command();
     char* line = join_texts(kRegistrationLineHead, key, kWithSubkeysField);
     const char* title = g_state.product_title ? g_state.product_title : "";
     LONG error = command && line ? write_text_value(key, kDisplayNameValue, title) : ERROR_NOT_ENOUGH_MEMORY;
     if (error == ERROR_SUCCESS) error = write_text_value(key, kUninstallStringValue, command);
-    if (error == ERROR_SUCCESS) record_log_line(kLogKey, line, true, false);
+    if (error == ERROR_SUCCESS) record_log_line(kLogKey, line, is_new, false);
     heap_free(line);
     heap_free(command);
     return uint32_t(error);
@@ -76,9 +78,10 @@ RegisteredUninstaller registered_uninstaller() {
 uint32_t write_uninstall_registration() {
     if (!g_state.uninstaller_wanted || !g_state.uninstaller_path || !is_registrable_name(g_state.product_name))
         return ERROR_SUCCESS;
-    if (registered_uninstaller() == RegisteredUninstaller::another) return ERROR_SUCCESS;
+    RegisteredUninstaller before = registered_uninstaller();
+    if (before == RegisteredUninstaller::another) return ERROR_SUCCESS;
     char* key = uninstall_key_path();
-    uint32_t error = key ? register_under(key) : uint32_t(ERROR_NOT_ENOUGH_MEMORY);
+    uint32_t error = key ? register_under(key, before == RegisteredUninstaller::none) : uint32_t(ERROR_NOT_ENOUGH_MEMORY);
     heap_free(key);
     return error;
 }

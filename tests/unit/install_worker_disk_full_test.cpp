@@ -135,27 +135,38 @@ TEST_F(WorkerDiskFullTest, FullAtTheCommitAsksThenRollsBackOrCompletes) {
     constexpr ULONGLONG kPage = 4096;  // the small drive's unit of space
     const Bytes payload = random_bytes(kPayloadSize);
     const char* registration = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CarrowWorkerProduct";
+    const std::string earlier_log = "an earlier installation's log\n";
     const struct {
         int answer;
         ULONGLONG room_after_files;
         const char* not_written;
+        bool over_earlier_log;  // which then stays as it was
         bool completed;
         std::vector<std::string> left_on_drive;
     } cases[] = {
-        {IDCANCEL, 0, "uninstall.exe", false, {kFillerName}},
-        {IDCANCEL, kPage, "uninstall.log", false, {kFillerName}},
-        {IDOK, 0, "uninstall.exe", true, {"CarrowApp"}},
+        {IDCANCEL, 0, "uninstall.exe", false, false, {kFillerName}},
+        {IDCANCEL, kPage, "uninstall.log", false, false, {kFillerName}},
+        {IDCANCEL, kPage, "uninstall.log", true, false, {"CarrowApp", kFillerName}},
+        {IDOK, 0, "uninstall.exe", false, true, {"CarrowApp"}},
     };
     g_state.uninstaller_wanted = true;
     set_variable("%InstallPath%", (root + "CarrowApp").c_str());
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.answer == IDOK ? "OK, " : "Cancel, ") + c.not_written);
+        SCOPED_TRACE(std::string(c.answer == IDOK ? "OK, " : "Cancel, ") + c.not_written +
+                     (c.over_earlier_log ? ", over an earlier log" : ""));
+        const std::string log = root + "CarrowApp\\uninstall.log";
+        if (c.over_earlier_log) {
+            ASSERT_TRUE(CreateDirectoryA((root + "CarrowApp").c_str(), nullptr));
+            testpkg::write_file(log, Bytes(earlier_log.begin(), earlier_log.end()));
+        }
         ASSERT_NO_FATAL_FAILURE(install_on_full_drive(payload, kPayloadSize + c.room_after_files, c.answer));
+        if (c.over_earlier_log) EXPECT_EQ(read_file(log), earlier_log);
 
         ASSERT_EQ(DiskFullAnswer::shown.size(), 1u);
         EXPECT_EQ(DiskFullAnswer::shown[0].text, "disk full '" + root + "CarrowApp\\" + c.not_written + "'");
         EXPECT_EQ(DiskFullAnswer::shown[0].style, kDiskFullStyle);
         EXPECT_EQ(names_in(root), c.left_on_drive);
+        if (c.over_earlier_log) EXPECT_EQ(names_in(root + "CarrowApp"), std::vector<std::string>{"uninstall.log"});
         if (c.completed) {
             EXPECT_EQ(names_in(root + "CarrowApp"),
                       (std::vector<std::string>{"payload.bin", "uninstall.exe", "uninstall.log"}));
