@@ -24,15 +24,16 @@
 #include "engine/current_item.h"
 #include "engine/install_log.h"
 #include "engine/install_worker.h"
+#include "engine/log_reader.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
-#include "frame/startup.h"
 #include "frame/variables.h"
-#include "package/archive_walk.h"
 #include "package/package_header.h"
 #include "package/stream_decoder.h"
-#include "uninstall/log_reader.h"
+#include "program/startup.h"
+#include "readers/archive_walk.h"
+#include "uninstall/silent_rollback.h"
 #include "uninstall/uninstall_worker.h"
 
 namespace {
@@ -116,6 +117,7 @@ int time_install(const char* package, const char* folder) {
     g_state.install_ok = true;
     HWND page = make_installing_page();
     Stopwatch watch;
+    g_install_rollback = run_silent_rollback;
     HANDLE thread = CreateThread(nullptr, 0, install_worker, page, 0, nullptr);
     for (;;) {
         DWORD woken = MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT);

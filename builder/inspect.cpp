@@ -7,9 +7,9 @@
 #include "code_page.h"
 #include "deflate_stream.h"
 #include "inspect_records.h"
-#include "package/archive_walk.h"
-#include "package/package_layout.h"
-#include "package/script_records.h"
+#include "readers/archive_walk.h"
+#include "readers/package_layout.h"
+#include "readers/script_records.h"
 
 namespace build {
 

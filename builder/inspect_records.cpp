@@ -4,7 +4,7 @@
 
 #include "code_page.h"
 #include "format/script_format.h"
-#include "package/record_payloads.h"
+#include "readers/record_payloads.h"
 
 namespace build {
 

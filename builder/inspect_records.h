@@ -1,6 +1,6 @@
 // The script records of a package decoded into report values.
 #pragma once
-#include "package/script_records.h"
+#include "readers/script_records.h"
 #include "report_value.h"
 
 namespace build {

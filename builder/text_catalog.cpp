@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "code_page.h"
+#include "format/pages.h"
 #include "toml_reader.h"
 
 namespace build {
@@ -45,10 +46,11 @@ uint8_t page_number(const std::string& name, const toml::node& node, const std::
 }  // namespace
 
 const std::vector<std::pair<std::string, uint8_t>>& page_names() {
-    static const std::vector<std::pair<std::string, uint8_t>> names = {
-        {"language", 0}, {"welcome", 1},   {"license", 2},     {"readme", 3},  {"folder", 6},
-        {"shortcuts", 8}, {"ready", 9},    {"installing", 10}, {"finish", 11}, {"uninstall", 12},
-    };
+    static const std::vector<std::pair<std::string, uint8_t>> names = [] {
+        std::vector<std::pair<std::string, uint8_t>> table;
+        for (const PageName& page : kPageNames) table.emplace_back(page.name, uint8_t(page.index));
+        return table;
+    }();
     return names;
 }
 

@@ -39,6 +39,9 @@ add_subdirectory(tests/support)
 add_subdirectory(tests/e2e)
 add_subdirectory(tests/fuzz)
 
+# The rooms of src/ include only the rooms below them.
+add_test(NAME house.include_layers COMMAND bash ${CMAKE_SOURCE_DIR}/tests/house/include_layers.sh ${CMAKE_SOURCE_DIR})
+
 # ctest in this tree also runs the cross build's tests.
 file(WRITE "${CMAKE_BINARY_DIR}/cross_tests.cmake" "subdirs(\"${CARROW_CROSS_DIR}\")\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_BINARY_DIR}/cross_tests.cmake")

@@ -20,6 +20,7 @@ build::Bytes image_with_version(uint32_t high, uint32_t low) {
     put16(0x46, 1);         // one section
     put16(0x54, 0xe0);      // optional header size
     put16(0x58, 0x10b);     // PE32
+    put32(0x58 + 92, 16);   // data directories
     put32(0x58 + 96 + 16, 0x1000);  // resource directory RVA
     put32(0x58 + 96 + 20, 0x200);
     const size_t section = 0x58 + 0xe0;

@@ -4,9 +4,10 @@
 #include <shlobj.h>
 
 #include "engine/install_log.h"
-#include "engine/registry.h"
+#include "engine/log_fields.h"
 #include "frame/entry_points.h"
 #include "frame/heap.h"
+#include "frame/registry.h"
 #include "frame/text_utils.h"
 
 namespace {
@@ -56,6 +57,7 @@ bool write_icon(const Association& a) {
 
 // The created key goes with all its subkeys at removal.
 void record_created_class(const char* key_path) {
+    if (!reads_back_as_one_field(key_path)) return;
     char* line = join_texts("0,", key_path, ",", kWholeTreeFlag);
     if (!line) return;
     record_log_line(kLogKey, line, true, false);

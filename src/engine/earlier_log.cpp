@@ -6,8 +6,8 @@
 #include "frame/installer_state.h"
 #include "frame/path_utils.h"
 #include "frame/text_utils.h"
-#include "uninstall/log_reader.h"
-#include "uninstall/log_text.h"
+#include "engine/log_reader.h"
+#include "readers/log_text.h"
 
 namespace {
 

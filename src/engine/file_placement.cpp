@@ -21,6 +21,9 @@ constexpr UINT kDiskFullStyle = MB_OKCANCEL | MB_ICONHAND;
 constexpr UINT kInUseStyle = MB_YESNO | MB_ICONEXCLAMATION;
 constexpr char kSharedText[] = "1";
 constexpr char kNotSharedText[] = "0";
+// What a refused link is told with: the system's own words for a file it
+// will not go through.
+constexpr DWORD kLinkRefused = ERROR_CANT_ACCESS_FILE;
 
 // One file entry on its way to the disk.
 struct FileJob {
@@ -32,6 +35,7 @@ struct FileJob {
     DWORD existing_attributes;
     HANDLE destination;
     char* temp_name;  // set while the content goes under a temporary name
+    DWORD create_error;  // why the target could not be made new
 };
 
 // The bytes to write: the stored data itself, or the block it decodes into.
@@ -106,7 +110,20 @@ HANDLE create_for_writing(const char* path, DWORD disposition, DWORD extra_flags
 // tells it as before.
 bool create_new_target(FileJob& job) {
     job.destination = create_for_writing(job.path, CREATE_NEW);
+    job.create_error = GetLastError();
     return job.destination != INVALID_HANDLE_VALUE;
+}
+
+// A link planted where an entry goes would have the product written
+// wherever it points; the installation makes no links, so any is someone
+// else's. One that points nowhere is there for a new file, yet not for a
+// look at its attributes, which follows it.
+bool is_link(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool target_is_link(const FileJob& job) {
+    return job.existed ? is_link(job.existing_attributes) : job.create_error == ERROR_FILE_EXISTS;
 }
 
 int ask_open_failed(const FileJob& job, DWORD error) {
@@ -248,10 +265,18 @@ Placement finish_temp_file(const FileJob& job) {
 
 // A shared file is counted for each product that uses it, and removed only
 // when its count falls to zero; the live log's line takes the count back in
-// a rollback.
-void count_shared_file(const char* path) {
-    record_log_line(kLogSharedFile, path, true, false);
-    change_shared_count(path, CountDirection::up);
+// a rollback. A copy that the rules kept is counted only when it is a
+// counted component of others: an uncounted one was never this product's
+// to count, and would be offered for deletion at its removal. The count
+// goes under the path as the system names it, which every product shares.
+void count_shared_file(const char* path, bool placed) {
+    char* name = full_long_path(path);
+    if (!name) return;
+    if (placed || read_shared_count(name)) {
+        record_log_line(kLogSharedFile, name, true, false);
+        change_shared_count(name, CountDirection::up);
+    }
+    heap_free(name);
 }
 
 // A new file goes to the live log at once, so that a rollback takes it away
@@ -261,7 +286,7 @@ Placement finish_written_file(const FileJob& job) {
     CloseHandle(job.destination);
     if (job.temp_name) return finish_temp_file(job);
     if (job.group->shared) {
-        count_shared_file(job.path);
+        count_shared_file(job.path, true);
     } else {
         record_log_line(kLogFile, job.path, !job.existed, false);
     }
@@ -293,10 +318,20 @@ Placement open_and_write(FileJob& job) {
     return write_destination(job);
 }
 
+// Nothing goes into a linked folder: Yes skips it with all it would hold.
+Placement refuse_folder_link(const PlacementContext& context, const char* target_path) {
+    g_state.install_ok = false;
+    FileJob job = {&context, nullptr, nullptr, target_path, false, 0, INVALID_HANDLE_VALUE, nullptr, 0};
+    return ask_error(job, format::kErrorCreateFolder, system_error_text(kLinkRefused)) == IDYES
+               ? Placement::skip_contents
+               : Placement::abort;
+}
+
 }  // namespace
 
 Placement place_folder_entry(const PlacementContext& context, const char* target_path) {
     show_path(context, target_path);
+    if (is_link(GetFileAttributesA(target_path))) return refuse_folder_link(context, target_path);
     bool asked = false;
     DWORD result = create_one_folder(target_path, context.page, asked);
     if (!asked) return result == ERROR_SUCCESS ? Placement::go_on : Placement::abort;
@@ -309,17 +344,21 @@ Placement place_folder_entry(const PlacementContext& context, const char* target
 
 Placement place_file_entry(const PlacementContext& context, const FileGroup& group,
                            const ArchiveEntry& entry, const char* target_path) {
-    FileJob job = {&context, &group, &entry, target_path, false, 0, INVALID_HANDLE_VALUE, nullptr};
+    FileJob job = {&context, &group, &entry, target_path, false, 0, INVALID_HANDLE_VALUE, nullptr, 0};
     if (create_new_target(job)) {
         show_path(context, target_path);
         return write_destination(job);
     }
     FILETIME existing_write_time;
     job.existed = look_up_existing(job, existing_write_time);
+    if (target_is_link(job)) {
+        show_path(context, target_path);
+        g_state.install_ok = false;
+        return skip_or_abort(ask_error(job, format::kErrorOpenExistingFile, system_error_text(kLinkRefused)));
+    }
     if (job.existed && !replaces_existing_file(group.overwrite_mode, group.comparison_rule, entry.record,
                                                target_path, existing_write_time)) {
-        // The copy kept, as new as this one, serves this product too.
-        if (group.shared) count_shared_file(target_path);
+        if (group.shared) count_shared_file(target_path, false);
         return Placement::go_on;
     }
     show_path(context, target_path);

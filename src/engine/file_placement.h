@@ -10,7 +10,7 @@
 
 #include "engine/current_item.h"
 #include "frame/progress_bar.h"
-#include "package/archive_walk.h"
+#include "readers/archive_walk.h"
 
 // What the install worker hands over with each entry: the installing page,
 // which owns the questions, its current-item line and its progress bar with
@@ -22,7 +22,9 @@ struct PlacementContext {
     uint32_t progress_denominator;
 };
 
-enum class Placement { go_on, abort };
+// skip_contents: a folder entry was refused, and the entries inside it are
+// skipped with it.
+enum class Placement { go_on, abort, skip_contents };
 
 Placement place_folder_entry(const PlacementContext& context, const char* target_path);
 Placement place_file_entry(const PlacementContext& context, const FileGroup& group,

@@ -93,7 +93,26 @@ bool create_level(const FolderRequest& request, const char* level, bool requeste
     return true;
 }
 
+// A bare drive stands for its current folder to the system: it is left as
+// it is, a root that is never created.
+char* request_folder(const char* path) {
+    char* folder = is_bare_drive(path) ? heap_copy_text(path) : full_long_path(path);
+    if (folder) strip_trailing_separator(folder);
+    return folder;
+}
+
 }  // namespace
+
+// The system's path calls take no more than MAX_PATH characters; a longer
+// path is refused by them anyway and stays as it is.
+char* full_long_path(const char* path) {
+    char full[MAX_PATH];
+    char long_path[MAX_PATH];
+    DWORD size = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    if (!size || size >= MAX_PATH) return heap_copy_text(path);
+    size = GetLongPathNameA(full, long_path, MAX_PATH);
+    return heap_copy_text(size && size < MAX_PATH ? long_path : full);
+}
 
 DWORD create_folder_path(const char* path, HWND owner) {
     if (!path) return ERROR_BAD_PATHNAME;
@@ -101,9 +120,8 @@ DWORD create_folder_path(const char* path, HWND owner) {
     if (!is_valid_installation_path(path)) {
         return ask_create_error(request, path, ERROR_BAD_PATHNAME);
     }
-    char* folder = heap_copy_text(path);
+    char* folder = request_folder(path);
     if (!folder) return ERROR_NOT_ENOUGH_MEMORY;
-    strip_trailing_separator(folder);
     DWORD result = ERROR_SUCCESS;
     int start = root_length(folder);
     bool going_on = folder[start] != '\0';
@@ -121,6 +139,9 @@ DWORD create_folder_path(const char* path, HWND owner) {
 DWORD create_one_folder(const char* path, HWND owner, bool& asked) {
     FolderRequest request = {path, owner};
     DWORD result = ERROR_SUCCESS;
-    asked = !create_level(request, path, true, result);
+    char* folder = full_long_path(path);
+    if (!folder) return ERROR_NOT_ENOUGH_MEMORY;
+    asked = !create_level(request, folder, true, result);
+    heap_free(folder);
     return result;
 }

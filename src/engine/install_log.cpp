@@ -7,10 +7,11 @@
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/path_utils.h"
+#include "frame/registry.h"
 #include "frame/strlist.h"
 #include "frame/text_utils.h"
 #include "frame/variables.h"
-#include "uninstall/log_text.h"
+#include "readers/log_text.h"
 
 namespace {
 

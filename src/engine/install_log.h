@@ -5,15 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// Line kinds: the letter that starts a body line.
-constexpr char kLogFolder = 'a';
-constexpr char kLogFile = 'b';
-constexpr char kLogValue = 'c';
-constexpr char kLogEndLaunch = 'd';
-constexpr char kLogKey = 'e';
-constexpr char kLogEndRegistration = 'f';
-constexpr char kLogSharedFile = 'g';
-constexpr char kLogShortcut = 'h';
+#include "format/log_format.h"
 
 // Records "kind,text" (or the kind alone when there is no text). A line
 // already recorded (letter case aside) is not recorded again; with the
@@ -31,13 +23,6 @@ constexpr char kTempFilePrefix[] = "CRW";
 // frees it.
 char* new_temp_name();
 char* new_temp_name_in(const char* folder);
-
-// Line 1 of every log; the reader rejects a file that does not start with it.
-constexpr char kLogSignature[] = "=== Carrowsetup log file ===";
-
-// The line format has no escape: a path holding a comma is recorded as it
-// stands. Lines of kinds a, b, g and h carry one path, so their reader takes
-// the whole text after the kind and its comma.
 
 // The install log's file name for an uninstaller file name: the name with
 // its last extension (if any) replaced by ".log". A new text, or none.

@@ -91,31 +91,45 @@ void create_one_shortcut(WorkerRun& run) {
     heap_free(link_folder);
 }
 
-// The system puts a file without a folder into the Windows folder; the log
-// must name the file where it will be.
-void record_new_ini_file(WorkerRun& run, const char* file) {
-    if (find_character(file, '\\', kWholeText, Case::sensitive) >= 0) {
+bool has_folder_part(const char* file) { return find_character(file, '\\', kWholeText, Case::sensitive) >= 0; }
+
+// The system puts a file named without a folder into the Windows folder:
+// whether it is new is asked there, where the log names it, so that a file
+// that was there is never taken for one of this product's. A path of a
+// folder of its own is logged whole, as the removal, started elsewhere,
+// must find it.
+char* ini_file_path(const char* file) {
+    if (has_folder_part(file)) return full_long_path(file);
+    char windows[kFolderPathSize];
+    return join_path(resolve_folder_token(kWindowsToken, windows), file);
+}
+
+void record_new_ini_file(WorkerRun& run, const char* file, const char* path) {
+    if (has_folder_part(file)) {
         char* folder = folder_part(file);
         bool created = folder && create_item_folder(run, folder);
         heap_free(folder);
-        if (created) record_log_line(kLogFile, file, true, false);
-        return;
+        if (!created) return;
     }
-    char windows[kFolderPathSize];
-    char* path = join_path(resolve_folder_token(kWindowsToken, windows), file);
-    if (path) record_log_line(kLogFile, path, true, false);
-    heap_free(path);
+    record_log_line(kLogFile, path, true, false);
 }
 
 // An empty key deletes the whole section, an empty value the key; that the
 // write failed is not asked about.
 void write_ini_item(WorkerRun& run) {
     const char* file = field_text(run.fields, kIniFile);
-    if (!path_exists(file)) record_new_ini_file(run, file);
-    if (run.stop) return;
-    WritePrivateProfileStringA(field_text(run.fields, kIniSection),
-                               none_when_empty(field_text(run.fields, kIniKey)),
-                               none_when_empty(field_text(run.fields, kIniValue)), file);
+    char* path = ini_file_path(file);
+    if (!path) {
+        run.stop = true;
+        return;
+    }
+    if (!path_exists(path)) record_new_ini_file(run, file, path);
+    if (!run.stop) {
+        WritePrivateProfileStringA(field_text(run.fields, kIniSection),
+                                   none_when_empty(field_text(run.fields, kIniKey)),
+                                   none_when_empty(field_text(run.fields, kIniValue)), file);
+    }
+    heap_free(path);
 }
 
 // A failed association is put to the user but leaves the install-OK flag.

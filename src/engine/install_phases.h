@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "engine/current_item.h"
+#include "format/pages.h"
 #include "frame/progress_bar.h"
 #include "frame/strlist.h"
 
@@ -18,7 +19,6 @@ struct WorkerRun {
 };
 
 // The installing page's texts that the worker puts on the action line.
-constexpr int kInstallingPage = 10;
 constexpr int kTextCreatingShortcuts = 5;
 constexpr int kTextCreatingRegistryEntries = 6;
 constexpr int kTextModifyingIniFiles = 7;

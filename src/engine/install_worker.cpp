@@ -16,12 +16,12 @@
 #include "frame/text_utils.h"
 #include "frame/variables.h"
 #include "package/archive_entries.h"
-#include "uninstall/silent_rollback.h"
 
 namespace {
 
 constexpr uint32_t kProgressComplete = 100;
 constexpr uint32_t kNoPosition = ~0u;  // none sent yet: the first one always is
+constexpr uint32_t kNothingSkipped = ~0u;  // no entry is deeper
 constexpr char kDamagedPackage[] = "The installer file is damaged!";
 constexpr char kSharedFlagSet[] = "1";
 
@@ -105,11 +105,13 @@ struct FilePhase {
     WorkerRun* run;
     EntryArea area;
     PlacementContext placement;
+    uint32_t skipped_depth;  // entries deeper than a refused folder lie inside it
 };
 
 bool begin_file_group(void* context, const FileGroup&, const char* target_folder) {
     FilePhase& phase = *static_cast<FilePhase*>(context);
     if (!pass_check_point(*phase.run)) return false;
+    phase.skipped_depth = kNothingSkipped;
     show_current_item(phase.run->current_item, target_folder);
     return create_item_folder(*phase.run, target_folder);
 }
@@ -117,8 +119,12 @@ bool begin_file_group(void* context, const FileGroup&, const char* target_folder
 bool place_walked_entry(void* context, const FileGroup& group, const ArchiveEntry& entry, const char* path) {
     FilePhase& phase = *static_cast<FilePhase*>(context);
     if (!pass_check_point(*phase.run)) return false;
+    if (entry.depth > phase.skipped_depth) return true;
+    phase.skipped_depth = kNothingSkipped;
     move_progress_bar(phase.run->progress_bar, progress_percent(phase.area, entry.position));
-    if (place_entry(phase.placement, group, entry, path) == Placement::go_on) return true;
+    Placement placement = place_entry(phase.placement, group, entry, path);
+    if (placement == Placement::skip_contents) phase.skipped_depth = entry.depth;
+    if (placement != Placement::abort) return true;
     phase.run->stop = true;
     return false;
 }
@@ -133,7 +139,7 @@ bool open_checked_area(const PackageView& view, EntryArea& area) {
 }
 
 void run_file_phase(WorkerRun& run, const PackageView& view) {
-    FilePhase phase = {&run, {}, {}};
+    FilePhase phase = {&run, {}, {}, kNothingSkipped};
     if (!open_checked_area(view, phase.area)) {
         fail_damaged(run);
         return;
@@ -237,11 +243,13 @@ void end_installation(WorkerRun& run) {
         PostMessageA(frame, WM_COMMAND, kControlNext, 0);
         return;
     }
-    run_silent_rollback();
+    if (g_install_rollback) g_install_rollback();
     PostMessageA(frame, kMessageCloseWizard, 0, 0);
 }
 
 }  // namespace
+
+InstallRollback g_install_rollback = nullptr;
 
 DWORD WINAPI install_worker(void* parameter) {
     WorkerRun run = {};

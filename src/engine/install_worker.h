@@ -5,15 +5,18 @@
 #pragma once
 #include <windows.h>
 
-// Controls of the installing page that the worker drives.
-constexpr int kControlActionLine = 1004;
-constexpr int kControlCurrentItem = 1005;
-constexpr int kControlProgressBar = 1023;
+#include "format/control_ids.h"
+
 // What the worker posts to the frame (the page's parent) at its end: the
-// Next button's command when the installation committed, else the message
-// that closes the wizard.
-constexpr int kControlNext = 1011;
+// Next button's command (kControlNext) when the installation committed, else
+// the message that closes the wizard.
 constexpr UINT kMessageCloseWizard = WM_USER + 12;
 
 // The parameter is the installing page. Always 0.
 DWORD WINAPI install_worker(void* page);
+
+// What undoes a cancelled or failed installation before the wizard closes:
+// the silent rollback over the live log, a room above the engine, which
+// whoever starts the worker installs here.
+using InstallRollback = void (*)();
+extern InstallRollback g_install_rollback;

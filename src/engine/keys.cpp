@@ -1,9 +1,10 @@
 #include "engine/keys.h"
 
 #include "engine/install_log.h"
-#include "engine/registry.h"
+#include "engine/log_fields.h"
 #include "frame/heap.h"
 #include "frame/path_utils.h"
+#include "frame/registry.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ LONG create_key(HKEY root, const char* path, REGSAM access, HKEY* key, bool& cre
 }
 
 void record_created_key(int root_number, const char* path) {
+    if (!reads_back_as_one_field(path)) return;
     char* line = static_cast<char*>(heap_alloc(kRootFieldSize + lstrlenA(path)));
     if (!line) return;
     wsprintfA(line, "%u,%s", unsigned(root_number), path);

@@ -4,12 +4,13 @@
 
 #include "engine/install_log.h"
 #include "engine/keys.h"
-#include "engine/registry.h"
+#include "engine/log_fields.h"
 #include "format/error_texts.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "frame/path_utils.h"
+#include "frame/registry.h"
 #include "frame/text_utils.h"
 
 namespace {
@@ -75,15 +76,25 @@ bool encode_value_data(DWORD type, const char* text, ValueData& data) {
     return true;
 }
 
+// Live only for a value that is new; never for one whose names would not
+// read back as written.
+void record_value(const char* root_field, const char* key_path, const char* value_name, bool existed) {
+    const char* fields[] = {root_field, key_path, value_name};
+    for (const char* field : fields) {
+        if (!reads_back_as_one_field(field)) return;
+    }
+    char* line = join_texts(root_field, ",", key_path, ",", value_name);
+    if (line) record_log_line(kLogValue, line, !existed, false);
+    heap_free(line);
+}
+
 void set_registry_value(WorkerRun& run, HKEY key, const char* full_key, const char* key_path,
                         const ValueData& data) {
     const char* value_name = field_text(run.fields, kValueName);
     bool existed = RegQueryValueExA(key, value_name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     LONG result = RegSetValueExA(key, value_name, 0, data.type, data.bytes, data.size);
     if (result == ERROR_SUCCESS) {
-        char* line = join_texts(field_text(run.fields, kRootNumber), ",", key_path, ",", value_name);
-        if (line) record_log_line(kLogValue, line, !existed, false);
-        heap_free(line);
+        record_value(field_text(run.fields, kRootNumber), key_path, value_name, existed);
         return;
     }
     g_state.install_ok = false;

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "engine/registry.h"
 #include "frame/heap.h"
 #include "frame/path_utils.h"
+#include "frame/registry.h"
 #include "frame/system_library.h"
 #include "frame/text_utils.h"
 

@@ -1,11 +1,13 @@
 #include "engine/shared_counts.h"
 
-#include "engine/registry.h"
 #include "frame/heap.h"
+#include "frame/registry.h"
 
 namespace {
 
 constexpr char kSharedCountsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+}  // namespace
 
 // A value shorter than a count is read as far as it goes, the missing high
 // bytes taken as zero, so a damaged value cannot read past its data.
@@ -19,8 +21,6 @@ DWORD read_shared_count(const char* file_path) {
     heap_free(data);
     return count;
 }
-
-}  // namespace
 
 DWORD change_shared_count(const char* file_path, CountDirection direction) {
     DWORD count = read_shared_count(file_path);

@@ -3,11 +3,11 @@
 #include <shlobj.h>
 #include <stdint.h>
 
-#include "engine/registry.h"
 #include "frame/entry_points.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/path_utils.h"
+#include "frame/registry.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ enum class Fallback : uint8_t {
     QuickLaunch,
 };
 
+// Where each folder token's path comes from, in token order.
 struct FolderToken {
-    const char* token;
     uint8_t folder_number;  // the shell's folder number (CSIDL)
     Fallback fallback;
     uint8_t detail;
@@ -58,31 +58,31 @@ constexpr int kDriveRootLength = 3;  // "C:\"
 constexpr char kQuickLaunchSuffix[] = "\\Microsoft\\Internet Explorer\\Quick Launch";
 
 const FolderToken kFolderTokens[kFolderTokenCount] = {
-    {"<AppData>", CSIDL_APPDATA, Fallback::RegistryText, kAppDataSource},
-    {"<CommonDesktop>", CSIDL_COMMON_DESKTOPDIRECTORY, Fallback::UserFolder, CSIDL_DESKTOPDIRECTORY},
-    {"<CommonFavorites>", CSIDL_COMMON_FAVORITES, Fallback::UserFolder, CSIDL_FAVORITES},
-    {"<CommonFiles>", CSIDL_PROGRAM_FILES_COMMON, Fallback::RegistryText, kCommonFilesSource},
-    {"<CommonPrograms>", CSIDL_COMMON_PROGRAMS, Fallback::UserFolder, CSIDL_PROGRAMS},
-    {"<CommonStartMenu>", CSIDL_COMMON_STARTMENU, Fallback::UserFolder, CSIDL_STARTMENU},
-    {"<CommonStartup>", CSIDL_COMMON_STARTUP, Fallback::UserFolder, CSIDL_STARTUP},
-    {"<CommonTemplates>", CSIDL_COMMON_TEMPLATES, Fallback::UserFolder, CSIDL_TEMPLATES},
-    {"<Desktop>", CSIDL_DESKTOPDIRECTORY, Fallback::TempFolder, 0},
-    {"<IE>", kNoShellFolder, Fallback::RegistryText, kIeSource},
-    {"<Favorites>", CSIDL_FAVORITES, Fallback::TempFolder, 0},
-    {"<Fonts>", CSIDL_FONTS, Fallback::TempFolder, 0},
-    {"<MSAccess>", kNoShellFolder, Fallback::RegistryText, kAccessSource},
-    {"<NetHood>", CSIDL_NETHOOD, Fallback::TempFolder, 0},
-    {"<Documents>", CSIDL_PERSONAL, Fallback::TempFolder, 0},
-    {"<ProgramFiles>", CSIDL_PROGRAM_FILES, Fallback::RegistryText, kProgramFilesSource},
-    {"<Programs>", CSIDL_PROGRAMS, Fallback::TempFolder, 0},
-    {"<QuickLaunch>", kNoShellFolder, Fallback::QuickLaunch, 0},
-    {"<SentTo>", CSIDL_SENDTO, Fallback::TempFolder, 0},
-    {"<StartMenu>", CSIDL_STARTMENU, Fallback::TempFolder, 0},
-    {"<StartUp>", CSIDL_STARTUP, Fallback::TempFolder, 0},
-    {"<System>", CSIDL_SYSTEM, Fallback::SystemFolder, 0},
-    {"<Temp>", kNoShellFolder, Fallback::TempFolder, 0},
-    {"<Template>", CSIDL_TEMPLATES, Fallback::TempFolder, 0},
-    {"<Windows>", CSIDL_WINDOWS, Fallback::WindowsFolder, 0},
+    {CSIDL_APPDATA, Fallback::RegistryText, kAppDataSource},
+    {CSIDL_COMMON_DESKTOPDIRECTORY, Fallback::UserFolder, CSIDL_DESKTOPDIRECTORY},
+    {CSIDL_COMMON_FAVORITES, Fallback::UserFolder, CSIDL_FAVORITES},
+    {CSIDL_PROGRAM_FILES_COMMON, Fallback::RegistryText, kCommonFilesSource},
+    {CSIDL_COMMON_PROGRAMS, Fallback::UserFolder, CSIDL_PROGRAMS},
+    {CSIDL_COMMON_STARTMENU, Fallback::UserFolder, CSIDL_STARTMENU},
+    {CSIDL_COMMON_STARTUP, Fallback::UserFolder, CSIDL_STARTUP},
+    {CSIDL_COMMON_TEMPLATES, Fallback::UserFolder, CSIDL_TEMPLATES},
+    {CSIDL_DESKTOPDIRECTORY, Fallback::TempFolder, 0},
+    {kNoShellFolder, Fallback::RegistryText, kIeSource},
+    {CSIDL_FAVORITES, Fallback::TempFolder, 0},
+    {CSIDL_FONTS, Fallback::TempFolder, 0},
+    {kNoShellFolder, Fallback::RegistryText, kAccessSource},
+    {CSIDL_NETHOOD, Fallback::TempFolder, 0},
+    {CSIDL_PERSONAL, Fallback::TempFolder, 0},
+    {CSIDL_PROGRAM_FILES, Fallback::RegistryText, kProgramFilesSource},
+    {CSIDL_PROGRAMS, Fallback::TempFolder, 0},
+    {kNoShellFolder, Fallback::QuickLaunch, 0},
+    {CSIDL_SENDTO, Fallback::TempFolder, 0},
+    {CSIDL_STARTMENU, Fallback::TempFolder, 0},
+    {CSIDL_STARTUP, Fallback::TempFolder, 0},
+    {CSIDL_SYSTEM, Fallback::SystemFolder, 0},
+    {kNoShellFolder, Fallback::TempFolder, 0},
+    {CSIDL_TEMPLATES, Fallback::TempFolder, 0},
+    {CSIDL_WINDOWS, Fallback::WindowsFolder, 0},
 };
 
 // Appends text only when the whole of it fits: a cut path would name some
@@ -165,11 +165,6 @@ void apply_fallback(const FolderToken& entry, char* buffer) {
 }
 
 }  // namespace
-
-const char* folder_token(int index) {
-    if (index < 0 || index >= kFolderTokenCount) return nullptr;
-    return kFolderTokens[index].token;
-}
 
 char* resolve_folder_token(int index, char* buffer) {
     if (index < 0 || index >= kFolderTokenCount) index = kTempToken;

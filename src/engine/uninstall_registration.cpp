@@ -1,7 +1,7 @@
 #include "engine/uninstall_registration.h"
 
 #include "engine/install_log.h"
-#include "engine/registry.h"
+#include "frame/registry.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/text_utils.h"

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "engine/icon_resources.h"
 #include "format/package_format.h"
+#include "readers/icon_resources.h"
 
 namespace {
 

@@ -5,5 +5,5 @@
 // restriction and zlib's inflate stay unpacked (cmake/stub_sections.ld).
 #pragma once
 
-// The program's life once it is in place (frame/entry.cpp).
+// The program's life once it is in place (program/entry.cpp).
 void run_process();

@@ -171,3 +171,6 @@ extern InstallerState g_state;
 // Gives every member its initial value; the state lives in zero-filled
 // storage, so only the members that do not start at zero are written.
 void init_installer_state();
+// Applies the action to every string list of the state but the field list:
+// the lists, every text table and every page's launch and registration lists.
+void for_each_state_list(void (*action)(StrList& list));

@@ -34,19 +34,6 @@ void delete_look_objects() {
     g_state.palette_block = nullptr;
 }
 
-void destroy_text_tables() {
-    for (int id = 0; id < kLanguageCount; ++id) {
-        strlist_destroy(g_state.button_texts[id]);
-        strlist_destroy(g_state.message_texts[id]);
-        strlist_destroy(g_state.error_texts[id]);
-    }
-    for (PageRecord& page : g_state.pages) {
-        for (StrList& table : page.texts) strlist_destroy(table);
-        strlist_destroy(page.launches);
-        strlist_destroy(page.registrations);
-    }
-}
-
 void free_texts() {
     heap_free(g_state.script);
     g_state.script = nullptr;
@@ -70,22 +57,10 @@ void close_file_and_lists() {
     g_state.package_file = INVALID_HANDLE_VALUE;
     strlist_destroy(g_state.fields);
     close(g_state.work_gate);
-    StrList* lists[] = {
-        &g_state.end_launches,       &g_state.end_registrations,  &g_state.start_launches,
-        &g_state.start_registrations, &g_state.variable_names,    &g_state.variable_values,
-        &g_state.language_names,
-    };
-    for (StrList* list : lists) strlist_destroy(*list);
     close(g_state.install_done);
     close(g_state.uninstall_done);
     if (g_state.live_log != INVALID_HANDLE_VALUE) close(g_state.live_log);
-    StrList* entry_lists[] = {
-        &g_state.shortcuts,          &g_state.registry_entries,   &g_state.ini_entries,
-        &g_state.associations,       &g_state.pending_temp_names, &g_state.pending_targets,
-        &g_state.pending_shared_flags, &g_state.restart_deletions, &g_state.leftover_folders,
-        &g_state.log_lines,          &g_state.folder_paths,
-    };
-    for (StrList* list : entry_lists) strlist_destroy(*list);
+    for_each_state_list(strlist_destroy);
     if (g_state.log_index) g_list_functions.destroy(g_state.log_index);
     g_state.log_index = nullptr;
 }
@@ -108,10 +83,8 @@ void release_entry_points() {
 void shutdown_installer() {
     delete_look_objects();
     release_libraries();
-    strlist_destroy(g_state.background_texts);
     if (g_state.offered_languages) g_list_functions.destroy(g_state.offered_languages);
     g_state.offered_languages = nullptr;
-    destroy_text_tables();
     free_texts();
     close_file_and_lists();
     close(g_state.thread_token);

@@ -1,6 +1,6 @@
 #include "frame/variables.h"
 
-#include "engine/special_folders.h"
+#include "frame/folder_tokens.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/text_utils.h"

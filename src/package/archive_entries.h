@@ -4,7 +4,7 @@
 // entry being walked (index d + 1 for a folder at depth d).
 #pragma once
 #include "frame/strlist.h"
-#include "package/archive_walk.h"
+#include "readers/archive_walk.h"
 
 constexpr int kPathComponentGrowthStep = 5;
 

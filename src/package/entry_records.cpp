@@ -5,8 +5,8 @@
 #include "frame/text_utils.h"
 #include "frame/variables.h"
 #include "package/record_handlers.h"
-#include "package/record_payloads.h"
 #include "package/shortcut_entries.h"
+#include "readers/record_payloads.h"
 
 namespace {
 

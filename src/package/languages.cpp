@@ -3,7 +3,7 @@
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "package/record_handlers.h"
-#include "package/record_payloads.h"
+#include "readers/record_payloads.h"
 
 namespace {
 

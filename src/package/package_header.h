@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "package/package_layout.h"
+#include "readers/package_layout.h"
 
 // Reads the first 64 bytes; false on a failed or short read (no message).
 bool read_package_header(HANDLE file, PackageHeader& header);

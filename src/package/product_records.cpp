@@ -1,12 +1,12 @@
 // The records of the product and its look: background (7), accent (8) and
 // product (9).
-#include "engine/registry.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
+#include "frame/registry.h"
 #include "frame/text_utils.h"
 #include "frame/variables.h"
 #include "package/record_handlers.h"
-#include "package/record_payloads.h"
+#include "readers/record_payloads.h"
 
 namespace {
 

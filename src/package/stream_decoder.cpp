@@ -1,7 +1,7 @@
 #include "package/stream_decoder.h"
 
 #include "frame/heap.h"
-#include "frame/percent.h"
+#include "readers/percent.h"
 
 namespace {
 

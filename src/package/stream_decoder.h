@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "frame/progress_bar.h"
-#include "package/stream_inflate.h"
+#include "readers/stream_inflate.h"
 
 // Returns the bytes written to the destination, or -1 when the inflate
 // stream cannot be set up. Streams end in a sync flush without a final

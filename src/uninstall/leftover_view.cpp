@@ -1,24 +1,13 @@
 #include "uninstall/leftover_view.h"
 
+#include "format/control_ids.h"
+#include "format/pages.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "package/languages.h"
 #include "uninstall/leftover_tree.h"
-#include "wizard/page_procedure.h"
 
 namespace {
-
-// Controls of the uninstall window.
-constexpr int kControlTitle = 1001;
-constexpr int kControlMessage = 1002;
-constexpr int kControlStatusLine = 1003;
-constexpr int kControlFileLine = 1004;
-constexpr int kControlLeftoverText = 1007;  // compact layout only
-constexpr int kControlSelectAll = 1010;
-constexpr int kControlDelete = 1011;        // stays disabled until something is ticked
-constexpr int kControlCancel = 1012;
-constexpr int kControlProgress = 1023;
-constexpr int kControlLeftoverTree = 1026;
 
 constexpr int kProductTitleText = 9;
 
@@ -38,8 +27,8 @@ struct ControlShown {
 // The first two give way to the leftover text in the compact layout only.
 constexpr int kCompactOnlyControls = 2;
 constexpr ControlShown kViewControls[] = {
-    {kControlMessage, SW_HIDE},     {kControlStatusLine, SW_HIDE}, {kControlFileLine, SW_HIDE},
-    {kControlProgress, SW_HIDE},    {kControlSelectAll, SW_SHOW},  {kControlDelete, SW_SHOW},
+    {kControlRemovalMessage, SW_HIDE},     {kControlStatusLine, SW_HIDE}, {kControlFileLine, SW_HIDE},
+    {kControlProgressBar, SW_HIDE},    {kControlSelectAll, SW_SHOW},  {kControlDelete, SW_SHOW},
     {kControlLeftoverTree, SW_SHOW},
 };
 
@@ -54,7 +43,7 @@ void show_leftover_view(HWND window, const StrList& folders) {
         char message[kMessageTextSize];
         const char* product = get_page_text(kUninstallPage, kProductTitleText);
         wsprintfA(message, kRemovedMessage, product ? product : "");
-        SetDlgItemTextA(window, kControlMessage, message);
+        SetDlgItemTextA(window, kControlRemovalMessage, message);
     }
     for (int i = compact ? 0 : kCompactOnlyControls; i < int(sizeof kViewControls / sizeof *kViewControls); ++i) {
         ShowWindow(GetDlgItem(window, kViewControls[i].id), kViewControls[i].show);

@@ -3,11 +3,11 @@
 #include "engine/install_log.h"
 #include "engine/launches.h"
 #include "engine/registrations.h"
-#include "engine/registry.h"
-#include "frame/installer_state.h"
 #include "frame/heap.h"
+#include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "frame/path_utils.h"
+#include "frame/registry.h"
 #include "frame/text_utils.h"
 #include "uninstall/file_removal.h"
 

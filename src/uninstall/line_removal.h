@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "frame/strlist.h"
-#include "uninstall/log_text.h"
+#include "readers/log_text.h"
 
 struct LineRemoval {
     HWND window;          // none in a silent rollback

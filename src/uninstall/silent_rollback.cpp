@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "engine/install_log.h"
+#include "engine/log_reader.h"
 #include "frame/installer_state.h"
-#include "uninstall/log_reader.h"
 #include "uninstall/uninstall_worker.h"
 
 // The run's live lines in memory hold what the live log file holds, also

@@ -4,6 +4,7 @@
 
 #include "engine/current_item.h"
 #include "engine/work_gate.h"
+#include "format/control_ids.h"
 #include "frame/entry_points.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
@@ -11,17 +12,12 @@
 #include "frame/progress_bar.h"
 #include "frame/text_utils.h"
 #include "frame/window_geometry.h"
+#include "readers/log_text.h"
 #include "uninstall/leftover_folders.h"
 #include "uninstall/leftover_view.h"
 #include "uninstall/line_removal.h"
-#include "uninstall/log_text.h"
 
 namespace {
-
-// Controls of the uninstall window.
-constexpr int kControlStatusLine = 1003;
-constexpr int kControlFileLine = 1004;
-constexpr int kControlProgress = 1023;
 
 constexpr int kProgressSteps = 100;
 // About one second of pauses over the whole removal, so that a short log
@@ -96,7 +92,7 @@ void CALLBACK show_on_timer(HWND window, UINT, UINT_PTR, DWORD) { show_waiting_l
 
 // False when the window's user quit before the last line.
 bool walk_lines_back(LineWalk& walk, HWND window, LineRemoval& removal) {
-    ProgressView view = {{GetDlgItem(window, kControlProgress), 0}, walk.line_feeds, 0};
+    ProgressView view = {{GetDlgItem(window, kControlProgressBar), 0}, walk.line_feeds, 0};
     LogLine line;
     while (!walk.done) {
         if (window) {

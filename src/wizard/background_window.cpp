@@ -1,12 +1,12 @@
 #include "wizard/background_window.h"
 
-#include "engine/icon_resources.h"
 #include "format/script_format.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/look_objects.h"
 #include "frame/text_utils.h"
 #include "frame/variables.h"
+#include "readers/icon_resources.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "wizard/destination_page.h"
 
 #include "engine/access_check.h"
+#include "format/control_ids.h"
 #include "format/error_texts.h"
 #include "format/message_texts.h"
 #include "frame/heap.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-constexpr int kControlFreeSpaceLabel = 1006;
-constexpr int kControlRequiredSpace = 1007;
-constexpr int kControlFreeSpace = 1008;
-constexpr int kControlBrowse = 1013;
 constexpr int kDriveSpaceControls[] = {kControlFreeSpaceLabel, kControlFreeSpace};
 constexpr int kTextBrowserTitle = 4;
 constexpr int kTextFreeSpaceLabel = 6;

@@ -3,12 +3,10 @@
 #pragma once
 #include <windows.h>
 
+#include "format/control_ids.h"
 #include "wizard/page_steps.h"
 
 extern const PageSteps kDestinationPageSteps;
-
-// The folder edit box, which the frame reads for the destination check.
-constexpr int kControlFolderEdit = 1018;
 
 // Whether the folder is a usable installation folder: a full path on an
 // existing drive with room and rights. Shows its own message (owner: the

@@ -1,15 +1,12 @@
 #include "wizard/intro_pages.h"
 
+#include "format/control_ids.h"
 #include "frame/installer_state.h"
 #include "package/languages.h"
 #include "wizard/page_procedure.h"
 
 namespace {
 
-constexpr int kWelcomePage = 1;
-constexpr int kControlTitle = 1001;
-constexpr int kControlRichText = 1017;
-constexpr int kControlLanguages = 1021;
 constexpr int kCompactWelcomeTitle = 7;
 
 // Each offered language under its system name; the list sorts them, and the

@@ -1,6 +1,7 @@
 #include "wizard/page_procedure.h"
 
 #include "engine/install_worker.h"
+#include "format/control_ids.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/look_objects.h"
@@ -13,11 +14,6 @@
 
 namespace {
 
-constexpr int kWelcomePage = 1;
-constexpr int kControlTitle = 1001;
-constexpr int kControlFolderLabel = 1003;  // the destination page's
-constexpr int kControlBranding = 1005;     // the uninstall window's
-constexpr int kControlWebAddress = 1006;
 constexpr int kFirstButton = 1010;  // Back, Next, Cancel, Browse
 constexpr int kButtonColumns = 4;
 constexpr int kLastTextItem = 19;   // page text i labels control 1000 + i
@@ -152,7 +148,6 @@ void clean_up_page() {
     g_state.worker_thread = nullptr;
     UnrealizeObject(g_state.palette);
 }
-
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 #pragma once
 #include <windows.h>
 
-constexpr int kUninstallPage = 12;
+#include "format/pages.h"
+
 // Sent by a page to itself (second parameter: the shown page index) to
 // assign its texts again after the language changed.
 constexpr UINT kMessageRefreshTexts = WM_USER + 10;

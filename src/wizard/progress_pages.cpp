@@ -2,25 +2,24 @@
 
 #include "engine/current_item.h"
 #include "engine/install_worker.h"
+#include "format/control_ids.h"
 #include "frame/installer_state.h"
 #include "frame/window_geometry.h"
 #include "package/languages.h"
+#include "uninstall/silent_rollback.h"
 #include "wizard/wizard_frame.h"
 
 namespace {
 
-constexpr int kControlResultText = 1003;
-constexpr int kControlRestartNow = 1006;
-constexpr int kControlErrorNote = 1007;
-constexpr int kControlRestartNote = 1008;
 // The check boxes of finish items 1 and 2.
-constexpr int kFinishItemControls[kFinishItemCount] = {1004, 1005};
+constexpr int kFinishItemControls[kFinishItemCount] = {kControlFinishItem1, kControlFinishItem2};
 constexpr int kTextRestartForFiles = 9;
 constexpr int kTextRestartForScript = 10;
 
 void initialise_installing_page(HWND page) {
     SetDlgItemTextA(page, kControlCurrentItem, "");
     start_showing_current_items(page);
+    g_install_rollback = run_silent_rollback;
     g_state.worker_thread = CreateThread(nullptr, 0, install_worker, page, 0, &g_state.worker_thread_id);
 }
 

@@ -1,5 +1,6 @@
 #include "wizard/shared_file_question.h"
 
+#include "format/control_ids.h"
 #include "frame/installer_state.h"
 #include "uninstall/file_removal.h"
 #include "wizard/dialog_templates.h"
@@ -9,10 +10,7 @@ namespace {
 constexpr int kQuestionDialogId = 200;
 // The Yes and No buttons carry the ids of Enter and Esc (and the close box).
 constexpr int kControlYes = IDOK;
-constexpr int kControlYesToAll = 1011;
 constexpr int kControlNo = IDCANCEL;
-constexpr int kControlMessage = 1001;
-constexpr int kControlIcon = 1002;
 
 struct Question {
     const char* caption;
@@ -24,8 +22,8 @@ INT_PTR CALLBACK question_procedure(HWND dialog, UINT message, WPARAM wparam, LP
     if (message == WM_INITDIALOG) {
         const auto* question = reinterpret_cast<const Question*>(lparam);
         SetWindowTextA(dialog, question->caption);
-        SetDlgItemTextA(dialog, kControlMessage, question->text);
-        SendDlgItemMessageA(dialog, kControlIcon, STM_SETIMAGE, IMAGE_ICON,
+        SetDlgItemTextA(dialog, kControlQuestionText, question->text);
+        SendDlgItemMessageA(dialog, kControlQuestionIcon, STM_SETIMAGE, IMAGE_ICON,
                             LPARAM(LoadIconA(nullptr, IDI_QUESTION)));
         return TRUE;
     }

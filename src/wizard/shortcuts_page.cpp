@@ -1,6 +1,7 @@
 #include "wizard/shortcuts_page.h"
 
 #include "engine/special_folders.h"
+#include "format/control_ids.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/path_utils.h"
@@ -11,12 +12,6 @@
 namespace {
 
 // The check box of kind k is kControlGroupBox + k.
-constexpr int kControlGroupBox = 1003;
-constexpr int kControlDesktopBox = 1004;
-constexpr int kControlQuickLaunchBox = 1005;
-constexpr int kControlGroupEdit = 1018;
-constexpr int kControlGroupList = 1019;
-constexpr int kControlGroupCombo = 1021;
 
 bool compact_layout() { return g_state.layout_offset != 0; }
 

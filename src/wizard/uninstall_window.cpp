@@ -1,6 +1,7 @@
 #include "wizard/uninstall_window.h"
 
 #include "engine/work_gate.h"
+#include "format/control_ids.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "package/languages.h"
@@ -14,11 +15,6 @@
 #include "wizard/worker_wait.h"
 
 namespace {
-
-constexpr int kControlSelectAll = 1010;
-constexpr int kControlDelete = 1011;
-constexpr int kControlCancel = 1012;
-constexpr int kControlLeftoverTree = 1026;
 
 constexpr char kQuitQuestion[] =
     "The uninstall procedure is not complete. \nIf you quit now, the program will not be uninstalled "

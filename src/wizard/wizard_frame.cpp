@@ -6,6 +6,7 @@
 #include "engine/install_worker.h"
 #include "engine/run_lists.h"
 #include "engine/work_gate.h"
+#include "format/control_ids.h"
 #include "format/message_texts.h"
 #include "frame/entry_points.h"
 #include "frame/heap.h"
@@ -25,9 +26,6 @@ namespace {
 
 constexpr int kFrameDialogId = 142;
 constexpr WORD kProgramIconId = 100;
-constexpr int kControlBranding = 1001;
-constexpr int kControlWebAddress = 1002;
-constexpr int kControlSeparator = 1003;
 constexpr int kSeparatorWidening = 3;
 // The link area covers the left part of both labels and a little above them.
 constexpr int kLinkAreaWidth = 100;
@@ -161,12 +159,12 @@ void init_frame(HWND frame) {
     } else {
         SetClassLongA(frame, GCL_HICON, LONG(LoadIconA(g_state.module, MAKEINTRESOURCEA(kProgramIconId))));
     }
-    const int font_controls[] = {kControlBranding, kControlWebAddress, kControlBack, kControlNext,
+    const int font_controls[] = {kControlFrameBranding, kControlFrameWebAddress, kControlBack, kControlNext,
                                  kControlCancel};
     for (int control : font_controls) {
         SendDlgItemMessageA(frame, control, WM_SETFONT, WPARAM(g_state.text_font), FALSE);
     }
-    HWND separator = GetDlgItem(frame, kControlSeparator);
+    HWND separator = GetDlgItem(frame, kControlFrameSeparator);
     const RECT line = rect_in_window(separator, frame);
     MoveWindow(separator, line.left, line.top, line.right - line.left + kSeparatorWidening,
                line.bottom - line.top, FALSE);

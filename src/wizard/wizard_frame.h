@@ -3,13 +3,9 @@
 #pragma once
 #include <windows.h>
 
-constexpr int kControlBack = 1010;
-constexpr int kControlCancel = 1012;
+#include "format/control_ids.h"
+#include "format/pages.h"
 
-// Page indexes the frame treats specially (the installing page's is the
-// install worker's kInstallingPage).
-constexpr int kDestinationPage = 6;
-constexpr int kFinishPage = 11;
 // The exit page index after the finish page was closed; the end of the run
 // takes it for the finish page.
 constexpr int kFinishedExitPage = 12;

@@ -91,7 +91,7 @@ outcome_steps() {  # OUTCOME
     damaged) echo wait-message-box $limit expect-message-box Carrowsetup "'The installer file is damaged!'" stop \
       press 1 wait-exit 0 $limit ;;
     quiet) echo wait-exit 0 $limit ;;
-    finish) echo wait-window "'$caption'" "'#32770'" $limit sleep 3000 select-page expect-text 1001 "'Setup complete'" \
+    finish) echo wait-window "'$caption'" "'#32770'" $limit wait-text 1001 "'Setup complete'" $limit \
       select-frame click 1012 wait-exit 0 $limit ;;
   esac
 }

@@ -66,8 +66,7 @@ TOML
     select-page expect-text 1018 'Programs\Carrow Run' type 1018 "$target_win" select-frame click 1011 \
     select-page expect-text 1001 "Ready to install" select-frame click 1011 \
     select-page expect-text 1001 "Installing" select-frame screenshot "$(winpath "$shot-installing.png")" \
-    sleep 15000 \
-    select-page expect-text 1001 "Setup complete" select-frame screenshot "$(winpath "$shot-finish.png")" \
+    wait-text 1001 "Setup complete" 60 select-frame screenshot "$(winpath "$shot-finish.png")" \
     select-page click 1005 select-frame click 1012 \
     wait-exit 0 60 || fail "$layout: the wizard did not run through to Finish"
 

@@ -57,14 +57,36 @@ build_row_package() {
     fail "the row's package did not build"
 }
 
+# Builds $row/setup.exe of PRODUCT, installed into <ProgramFiles>\PRODUCT
+# from the row's folder payload (one file in it when the row made none),
+# with the installing and finish pages; further sections of the project
+# come on standard input.
+build_product_package() {  # PRODUCT
+  [ -d payload ] || { mkdir payload && echo ours >payload/readme.txt; }
+  build_row_package <<TOML
+[product]
+name = "$1"
+install-folder = "<ProgramFiles>\\\\$1"
+uninstaller = "uninstall.exe"
+[wizard]
+pages = ["installing", "finish"]
+[[files]]
+source = "payload"
+$(cat)
+TOML
+}
+
 # Runs a package whose wizard shows the installing and finish pages through
 # to Finish; extra steps run on the finish page before Finish is clicked.
+# The page is taken once the frame's button reads Finish: taken earlier, it
+# could be the installing page, gone a moment later.
 install_through() {  # SETUP PRODUCT [STEP...]
   local setup=$1 caption="$2 Setup"
   shift 2
   [ "$(id -u)" -eq 0 ] && chown -R "$test_user" "$row"
   driver launch "$(winpath "$setup")" "" wait-window "$caption" "#32770" $row_limit \
-    wait-text 1001 "Setup complete" $row_limit select-page "$@" select-frame click 1012 wait-exit 0 $row_limit ||
+    wait-text 1012 "&Finish" $row_limit select-page expect-text 1001 "Setup complete" "$@" select-frame click 1012 \
+    wait-exit 0 $row_limit ||
     fail "$caption did not run through to Finish"
 }
 
@@ -99,4 +121,16 @@ host_of() {
     [Zz]:*) local path=${1#?:}; printf '%s' "${path//\\//}" ;;
     *) host_path "$1" ;;
   esac
+}
+
+# As remove_registered, for a removal that leaves a folder holding someone
+# else's file: it ends in the leftover view, which Finish closes.
+remove_registered_to_leftovers() {  # PRODUCT
+  local product=$1 command
+  command=$(registered_uninstaller "$product" | tr -d '"')
+  [ -n "$command" ] || fail "$product: no uninstall registration"
+  driver launch "$command" "" wait-message-box $row_limit press 6 wait-exit 0 $row_limit \
+    follow-window "$product Uninstall" "#32770" $row_limit wait-text 1012 "Finish" 60 click 1012 ||
+    fail "$product: the removal did not end in the leftover view"
+  wait_self_removal "$command"
 }

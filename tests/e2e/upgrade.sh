@@ -106,7 +106,7 @@ install_version() {  # VERSION OFFERED-FOLDER
   driver launch "$(winpath "$work/setup-v$1.exe")" "" wait-window "$caption" "#32770" 30 \
     select-page expect-text 1018 "$2" screenshot "$(winpath "$shots/upgrade_destination_v$1.png")" \
     type 1018 "$chosen_win" select-frame click 1011 \
-    sleep 1500 select-page expect-text 1001 "Setup complete" select-frame click 1012 wait-exit 0 60 ||
+    wait-text 1001 "Setup complete" 60 select-frame click 1012 wait-exit 0 60 ||
     fail "version $1: the wizard did not run through to Finish"
 }
 

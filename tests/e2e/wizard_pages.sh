@@ -105,8 +105,7 @@ walk_wizard() {  # LAYOUT WELCOME-TITLE, then the welcome page's own label steps
     page_texts 1001 "Select Start Menu folder"
     printf '%s\n' click 1011
     page_texts 1001 "Ready to install"
-    printf '%s\n' click 1011 sleep 2000
-    printf '%s\n' expect-text 1012 "&Finish"
+    printf '%s\n' click 1011 wait-text 1012 "&Finish" 60
     shot finish
     printf '%s\n' click 1012 wait-exit 0 60
   )

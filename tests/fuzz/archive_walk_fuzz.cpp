@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "package/archive_walk.h"
-#include "package/package_layout.h"
+#include "readers/archive_walk.h"
+#include "readers/package_layout.h"
 
 namespace {
 

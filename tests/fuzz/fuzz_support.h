@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "format/package_format.h"
-#include "package/stream_inflate.h"
+#include "readers/stream_inflate.h"
 
 // A broken property is a finding: libFuzzer saves the input that broke it.
 #define FUZZ_CHECK(condition)                                                        \

@@ -3,23 +3,19 @@
 // it was given, and a copy never has more than the planned capacity.
 #include <cstdint>
 
-#include "engine/icon_resources.h"
 #include "fuzz_support.h"
+#include "readers/icon_resources.h"
 
 namespace {
-
-constexpr uint16_t kIconType = 3;
-constexpr uint16_t kRawDataType = 10;
-constexpr uint16_t kIconGroupType = 14;
 
 bool inside(uint64_t offset, uint64_t count, size_t size) { return offset + count <= size; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const uint16_t lookups[][2] = {{kIconGroupType, kProgramIconGroup},
-                                   {kRawDataType, kUninstallerIconResource},
-                                   {kIconType, 1}};
+    const uint16_t lookups[][2] = {{kIconGroupResourceType, kProgramIconGroup},
+                                   {kRawDataResourceType, kUninstallerIconResource},
+                                   {kIconResourceType, 1}};
     for (const auto& lookup : lookups) {
         FileSpan span{};
         if (find_resource_data(data, size, lookup[0], lookup[1], &span)) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "uninstall/log_text.h"
+#include "readers/log_text.h"
 
 namespace {
 

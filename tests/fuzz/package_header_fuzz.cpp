@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "package/package_layout.h"
+#include "readers/package_layout.h"
 
 namespace {
 

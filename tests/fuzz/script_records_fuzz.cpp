@@ -8,8 +8,8 @@
 
 #include "format/script_format.h"
 #include "fuzz_support.h"
-#include "package/record_payloads.h"
-#include "package/script_records.h"
+#include "readers/record_payloads.h"
+#include "readers/script_records.h"
 
 namespace {
 

@@ -2,13 +2,19 @@
 // optionally damaged.
 //   make-test-package --stub STUB --out PACKAGE [--damage OFFSET]...   (negative: from the end)
 //                     [--script-size N] [--variable NAME=VALUE]... [--record TYPE:TEXT]...
+//                     [--script-of PACKAGE] [--group FOLDER [--folder DEPTH:NAME]... [--file DEPTH:NAME:TEXT]...]...
 //   make-test-package --from PACKAGE --out PACKAGE --product-name NAME
-//                     (the package again, its product renamed; the stub stays the package's own)
+// --script-of ends the records given with the setup script of another
+// package (one carrow-build wrote), so that entries the builder refuses to
+// write can be run through a whole wizard; --from writes such a package
+// again with its product renamed (its stub stays the package's own), for
+// names the builder refuses.
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
+#include "entry_area_writer.h"
 #include "package_reader.h"
 #include "package_writer.h"
 
@@ -37,9 +43,27 @@ testpkg::Bytes text_record(const std::string& typed_text) {
     return testpkg::raw_record(std::stoi(typed_text.substr(0, colon), nullptr, 0), payload);
 }
 
+testpkg::Bytes script_of(const std::string& path) { return testpkg::read_package_plan(testpkg::read_file(path)).script; }
+
+// "DEPTH:NAME" or "DEPTH:NAME:TEXT"; the name holds no colon.
+testpkg::EntryPlan entry_plan(const std::string& text, bool file) {
+    auto first = text.find(':');
+    auto second = file ? text.find(':', first + 1) : std::string::npos;
+    if (first == std::string::npos || (file && second == std::string::npos)) {
+        throw std::runtime_error("--folder takes DEPTH:NAME, --file DEPTH:NAME:TEXT");
+    }
+    uint32_t depth = uint32_t(std::stoul(text.substr(0, first)));
+    std::string name = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (!file) return testpkg::folder_entry(name, depth);
+    std::string content = text.substr(second + 1);
+    return testpkg::file_entry(name, depth, testpkg::Bytes(content.begin(), content.end()));
+}
+
 int usage() {
     std::cerr << "usage: make-test-package --stub STUB --out PACKAGE [--damage OFFSET]... "
-                 "[--script-size N] [--variable NAME=VALUE]... [--record TYPE:TEXT]...\n";
+                 "[--script-size N] [--variable NAME=VALUE]... [--record TYPE:TEXT]... [--script-of PACKAGE] "
+                 "[--group FOLDER [--folder DEPTH:NAME]... [--file DEPTH:NAME:TEXT]...]...\n"
+                 "       make-test-package --from PACKAGE --out PACKAGE --product-name NAME\n";
     return 2;
 }
 
@@ -50,9 +74,16 @@ int main(int argc, char** argv) {
     std::vector<long long> damaged;  // negative: counted from the end
     testpkg::PackagePlan plan;
     std::vector<std::string> text_records;
+    std::string script_package;
+    std::vector<testpkg::GroupPlan> groups;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
+        bool entry = option == "--folder" || option == "--file";
+        if (entry && groups.empty()) return usage();
         if (option == "--stub") stub_path = value;
+        else if (option == "--script-of") script_package = value;
+        else if (option == "--group") groups.push_back(testpkg::GroupPlan{value});
+        else if (entry) groups.back().entries.push_back(entry_plan(value, option == "--file"));
         else if (option == "--out") out_path = value;
         else if (option == "--damage") damaged.push_back(std::stoll(value, nullptr, 0));
         else if (option == "--script-size") plan.script_size_field = uint32_t(std::stoul(value, nullptr, 0));
@@ -72,7 +103,9 @@ int main(int argc, char** argv) {
         }
         plan.stub = testpkg::read_file(stub_path);
         for (const std::string& record : text_records) plan.script = testpkg::concat({plan.script, text_record(record)});
-        plan.script = testpkg::concat({plan.script, testpkg::end_marker()});
+        plan.script = testpkg::concat(
+            {plan.script, script_package.empty() ? testpkg::end_marker() : script_of(script_package)});
+        plan.entries = testpkg::entry_area(groups);
         testpkg::Bytes package = testpkg::build_package(plan);
         for (long long offset : damaged) {
             testpkg::damage_byte(package, size_t(offset < 0 ? (long long)package.size() + offset : offset));

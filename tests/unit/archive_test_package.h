@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "entry_area_writer.h"
-#include "package/archive_walk.h"
-#include "package/package_layout.h"
+#include "readers/archive_walk.h"
+#include "readers/package_layout.h"
 
 class ArchivePackage {
 public:

@@ -1,4 +1,4 @@
-#include "package/archive_walk.h"
+#include "readers/archive_walk.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -272,6 +272,10 @@ TEST_F(ArchiveWalkTest, AMalformedAreaStopsTheWalkWithoutReadingOutsideIt) {
     long_stored.stored_size_field = 11;
     EntryPlan short_raw = file_entry("f", 0, pattern(10));
     short_raw.size_field = 11;
+    auto named = [](const char* folder, const char* file) {
+        return testpkg::entry_area({{"T", 0, 0, 0, {folder_entry("d", 0), folder_entry(folder, 0),
+                                                    file_entry(file, 1, pattern(10))}}});
+    };
     EntryPlan too_deep = file_entry("f", format::kMaxEntryDepth + 1, pattern(10));
     Bytes unterminated_folder = testpkg::group_bytes({"T", 0, 0, 0, {}}, base);
     unterminated_folder.pop_back();
@@ -295,6 +299,13 @@ TEST_F(ArchiveWalkTest, AMalformedAreaStopsTheWalkWithoutReadingOutsideIt) {
         {"stored data past the group end", with_file(long_stored), 1, 1},
         {"raw size other than the stored size", with_file(short_raw), 1, 1},
         {"depth beyond any real path", with_file(too_deep), 1, 1},
+        {"file name climbing with backslashes", named("e", "..\\x"), 2, 1},
+        {"file name climbing with slashes", named("e", "../x"), 2, 1},
+        {"file name with a drive", named("e", "C:x"), 2, 1},
+        {"folder named for the parent", named("..", "x"), 1, 1},
+        {"folder climbing two levels", named("..\\..", "x"), 1, 1},
+        {"folder named for the parent with a trailing space", named(".. ", "x"), 1, 1},
+        {"folder named for itself", named(".", "x"), 1, 1},
         {"a next group header cut by the script", testpkg::concat({two_files, Bytes(10, 0)}), 2, 1},
     };
     for (const Case& c : cases) {
@@ -312,6 +323,10 @@ TEST_F(ArchiveWalkTest, AMalformedAreaStopsTheWalkWithoutReadingOutsideIt) {
     ArchivePackage intact(two_files);
     WalkRecord record;
     EXPECT_EQ(walk(GuardedArea(intact).area, record), WalkResult::complete);
+    // Dots within a name are the name's own.
+    ArchivePackage dotted(named("..more", ".x."));
+    WalkRecord dotted_record;
+    EXPECT_EQ(walk(dotted.area, dotted_record), WalkResult::complete);
 }
 
 TEST_F(ArchiveWalkTest, OnlyAnAreaInsideTheViewAfterTheArchiveHeaderOpens) {

@@ -1,7 +1,7 @@
 #include "engine/associations.h"
-#include "engine/registry.h"
-#include "frame/heap.h"
 #include "engine_test_support.h"
+#include "frame/heap.h"
+#include "frame/registry.h"
 #include "stub_fixture.h"
 
 #include <string>
@@ -55,6 +55,15 @@ TEST_F(AssociationTest, WritesEveryValueAndLogsBothNewKeys) {
 TEST_F(AssociationTest, EmptyCommandWritesNoCommandKey) {
     ASSERT_TRUE(write_association(association("")));
     EXPECT_EQ(text(type_name + "\\shell\\open\\command", nullptr), "<none>");
+}
+
+// A type name with a comma (one a variable brought in) would be read back
+// as some other key; the association is made, its key left out of the log.
+TEST_F(AssociationTest, AKeyWhoseNameHoldsACommaIsNotLogged) {
+    type_name += ",1";
+    ASSERT_TRUE(write_association(association("app.exe")));
+    EXPECT_EQ(text(type_name + "\\shell\\open\\command", nullptr), "app.exe");
+    EXPECT_EQ(recorded_log_lines(), std::vector<std::string>{"e,0," + extension + ",1"});
 }
 
 TEST_F(AssociationTest, KeysThatExistedAreNotLogged) {

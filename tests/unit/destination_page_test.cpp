@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine_test_support.h"
+#include "format/control_ids.h"
 #include "format/error_texts.h"
 #include "format/message_texts.h"
 #include "frame/heap.h"
@@ -24,10 +25,6 @@ namespace {
 constexpr uint8_t kMessageGroup = 0x60;
 constexpr uint8_t kErrorGroup = 0x70;
 constexpr UINT kErrorStyle = MB_OK | MB_ICONERROR;
-constexpr int kControlFreeSpaceLabel = 1006;
-constexpr int kControlRequiredSpace = 1007;
-constexpr int kControlFreeSpace = 1008;
-constexpr int kControlFolderEdit = 1018;
 constexpr char kPass[] = "";
 
 std::string temp_folder() {

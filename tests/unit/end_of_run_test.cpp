@@ -5,10 +5,10 @@
 
 #include "engine/restart_replacement.h"
 #include "format/script_format.h"
-#include "frame/end_of_run.h"
 #include "frame/variables.h"
 #include "package/languages.h"
-#include "uninstall/uninstaller_start.h"
+#include "program/end_of_run.h"
+#include "program/uninstaller_start.h"
 #include "uninstall_test_support.h"
 #include "wizard/page_procedure.h"
 

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "archive_test_package.h"
+#include "engine/shared_counts.h"
 #include "engine_test_support.h"
 #include "entry_area_writer.h"
-#include "engine/shared_counts.h"
 #include "format/error_texts.h"
 #include "format/message_texts.h"
 #include "frame/heap.h"
 #include "frame/message_box.h"
 #include "frame/path_utils.h"
-#include "frame/startup.h"
 #include "package/archive_entries.h"
 #include "package/languages.h"
+#include "program/startup.h"
 #include "stub_fixture.h"
 
 namespace {
@@ -284,6 +284,37 @@ TEST_F(FilePlacementTest, KeptSharedFileIsStillCountedAndLogged) {
     EXPECT_EQ(recorded_log_lines(), std::vector<std::string>{"g," + shared});
     EXPECT_EQ(change_shared_count(shared.c_str(), CountDirection::down), 1u);
     EXPECT_EQ(change_shared_count(shared.c_str(), CountDirection::down), 0u);
+}
+
+// A file that the group's rules keep and that nobody counted is not this
+// product's to count: it gets no count and no line, so no removal ever
+// offers to delete it.
+TEST_F(FilePlacementTest, KeptUncountedSharedFileIsNeitherCountedNorLogged) {
+    const std::string shared = under("theirs.dll");
+    for (uint32_t mode : {uint32_t(format::OverwriteMode::never), uint32_t(format::OverwriteMode::if_newer)}) {
+        SCOPED_TRACE(mode);
+        write_whole_file(shared, "theirs");
+        set_last_write_time(shared, kExistingTime);
+        EXPECT_EQ(place({GroupPlan{base, mode, 0, 1, {dated_file("theirs.dll", "ours", kExistingTime)}}}),
+                  WalkResult::complete);
+        EXPECT_EQ(read_file(shared), "theirs");
+        EXPECT_TRUE(recorded_log_lines().empty());
+        EXPECT_EQ(read_shared_count(shared.c_str()), 0u);
+    }
+}
+
+// The count goes under the name the system gives the file, so a product
+// that reaches it by its short name shares the others' count.
+TEST_F(FilePlacementTest, SharedFileIsCountedUnderItsLongName) {
+    const std::string folder = under("Common Files Here");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    char short_folder[MAX_PATH] = {};
+    GetShortPathNameA(folder.c_str(), short_folder, MAX_PATH);
+    if (folder == short_folder) GTEST_SKIP() << "no short names here";
+    EXPECT_EQ(place({GroupPlan{short_folder, 0, 0, 1, {dated_file("lib.dll", "ours", 0)}}}), WalkResult::complete);
+    const std::string library = folder + "\\lib.dll";
+    EXPECT_EQ(recorded_log_lines(), std::vector<std::string>{"g," + library});
+    EXPECT_EQ(change_shared_count(library.c_str(), CountDirection::down), 0u);
 }
 
 // A folder that was there is logged for the removal, but only the folders

@@ -68,6 +68,26 @@ TEST_F(FolderCreationTest, ExistingFolderIsLoggedForRemoval) {
     EXPECT_EQ(recorded_log_lines(), (std::vector<std::string>{"a," + under("kept")}));
 }
 
+// A special folder spelt another way, with a step down and back up or in
+// its short name, is still that folder: it gets no line, so no removal takes
+// it away when it is empty. Other folders are logged as the system names them.
+TEST_F(FolderCreationTest, FoldersAreLoggedAsTheSystemNamesThem) {
+    const std::string special = under("Special Folder");
+    made = {special, under("Other")};
+    ASSERT_TRUE(CreateDirectoryA(special.c_str(), nullptr));
+    ASSERT_GE(strlist_append(g_state.folder_paths, special.c_str()), 0);
+    char short_name[MAX_PATH] = {};
+    GetShortPathNameA(special.c_str(), short_name, MAX_PATH);
+    for (const std::string& spelling : {special + "\\inner\\..", special + "\\.\\", std::string(short_name)}) {
+        SCOPED_TRACE(spelling);
+        EXPECT_EQ(create_folder_path(spelling.c_str(), nullptr), 0u);
+    }
+    EXPECT_EQ(create_folder_path(under("Special Folder\\..\\Other").c_str(), nullptr), 0u);
+    EXPECT_TRUE(is_folder(under("Other")));
+    EXPECT_FALSE(is_folder(under("Special Folder\\inner")));
+    EXPECT_EQ(recorded_log_lines(), std::vector<std::string>{"a," + under("Other")});
+}
+
 TEST_F(FolderCreationTest, DriveAloneCreatesNothing) {
     for (const char* path : {"C:", "C:\\"}) {
         SCOPED_TRACE(path);

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/install_log.h"
-#include "engine/registry.h"
 #include "engine/special_folders.h"
 #include "engine/uninstall_registration.h"
+#include "format/package_format.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
-#include "format/package_format.h"
+#include "frame/registry.h"
 #include "frame/variables.h"
 #include "package/record_handlers.h"
 #include "package_writer.h"

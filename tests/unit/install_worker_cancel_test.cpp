@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry.h"
 #include "engine_test_support.h"
+#include "frame/registry.h"
 #include "install_worker_host.h"
 
 namespace {

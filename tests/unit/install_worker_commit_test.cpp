@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry.h"
+#include "frame/registry.h"
 #include "engine_test_support.h"
 #include "format/error_texts.h"
 #include "frame/heap.h"

@@ -8,9 +8,10 @@
 #include "engine_test_support.h"
 #include "format/error_texts.h"
 #include "frame/heap.h"
-#include "frame/startup.h"
 #include "frame/variables.h"
 #include "package/languages.h"
+#include "program/startup.h"
+#include "uninstall/silent_rollback.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ void WorkerHost::answer_cancel(HANDLE thread) {
 }
 
 void WorkerHost::run_worker() {
+    g_install_rollback = run_silent_rollback;
     HANDLE thread = CreateThread(nullptr, 0, install_worker, page, 0, &HostRecord::worker_id);
     ASSERT_NE(thread, nullptr);
     while (!serve_until(thread, INFINITE)) {

@@ -3,14 +3,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "engine/registry.h"
 #include "engine/restart_replacement.h"
 #include "engine_test_support.h"
 #include "frame/heap.h"
 #include "frame/message_box.h"
+#include "frame/registry.h"
 #include "frame/variables.h"
 #include "stub_fixture.h"
 
@@ -95,14 +96,68 @@ TEST_F(InstallWorkerTest, CommasFromVariablesNeverCutAnEntry) {
     strlist_append(g_state.ini_entries, "%InstallPath%\\%Odd%.ini,Main,Key,Value");
     strlist_append(g_state.end_launches, "%InstallPath%\\%Odd%.exe");
     strlist_append(g_state.end_launches, "%InstallPath%\\a.txt");
+    ScratchRegistryKey scratch("CarrowWorkerCommas");
+    const std::string key = scratch.path();
+    strlist_append(g_state.registry_entries, ("1," + key + "\\%Odd%,Value,1,data").c_str());
+    strlist_append(g_state.registry_entries, ("1," + key + ",%Odd%,1,data").c_str());
     run_worker();
 
     char value[16] = {};
     GetPrivateProfileStringA("Main", "Key", "", value, sizeof value, (app + "\\odd, name.ini").c_str());
     EXPECT_STREQ(value, "Value");
+    for (const auto& [where, name] : {std::pair<std::string, const char*>{key + "\\odd, name", "Value"},
+                                      std::pair<std::string, const char*>{key, "odd, name"}}) {
+        char* data = static_cast<char*>(read_registry_value(HKEY_CURRENT_USER, where.c_str(), name, nullptr));
+        EXPECT_STREQ(data, "data") << where << " " << name;
+        heap_free(data);
+    }
+    // The scratch key was made by the first item; the cut names never reach the log.
     const std::vector<std::string> lines = body_lines();
-    const std::vector<std::string> tail(lines.end() - 2, lines.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"b," + app + "\\odd, name.ini", "d," + app + "\\a.txt"}));
+    const std::vector<std::string> tail(lines.end() - 3, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"e,1," + key, "b," + app + "\\odd, name.ini", "d," + app + "\\a.txt"}));
+}
+
+// The system keeps an INI file named without a folder in the Windows folder,
+// whatever the current folder: one that was there is changed and never taken
+// for this product's; a new one is logged where it is.
+TEST_F(InstallWorkerTest, AnIniFileWithoutAFolderIsJudgedInTheWindowsFolder) {
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::string id = std::to_string(GetCurrentProcessId());
+    const std::string existing = "carrow-there-" + id + ".ini", fresh = "carrow-new-" + id + ".ini";
+    const std::string there = std::string(windows) + "\\" + existing, made = std::string(windows) + "\\" + fresh;
+    DeleteFileA(made.c_str());
+    ASSERT_TRUE(WritePrivateProfileStringA("Theirs", "Kept", "yes", there.c_str()));
+    use_package(small_package());
+    strlist_append(g_state.ini_entries, (existing + ",Main,Key,Value").c_str());
+    strlist_append(g_state.ini_entries, (fresh + ",Main,Key,Value").c_str());
+    run_worker();
+
+    char value[16] = {};
+    GetPrivateProfileStringA("Theirs", "Kept", "", value, sizeof value, there.c_str());
+    EXPECT_STREQ(value, "yes");
+    const std::vector<std::string> lines = body_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "b," + there), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "b," + made), 1);
+    DeleteFileA(there.c_str());
+    DeleteFileA(made.c_str());
+}
+
+// A file named by a path from the current folder is logged by its whole
+// path: the removal starts in some other folder.
+TEST_F(InstallWorkerTest, AnIniFileOfARelativePathIsLoggedWhole) {
+    char current[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, current);
+    ASSERT_TRUE(SetCurrentDirectoryA(base.c_str()));
+    ASSERT_TRUE(CreateDirectoryA("sub", nullptr));
+    use_package(small_package());
+    strlist_append(g_state.ini_entries, "sub\\relative.ini,Main,Key,Value");
+    MessageRecorder::answer = IDYES;  // the folder path is not a full one
+    run_worker();
+    SetCurrentDirectoryA(current);
+
+    const std::vector<std::string> lines = body_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "b," + base + "\\sub\\relative.ini"), 1);
 }
 
 // Each item's data as the value holds it afterwards; a type outside the

@@ -3,22 +3,20 @@
 // license text in its rich edit control.
 #include <gtest/gtest.h>
 
+#include "format/control_ids.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/look_objects.h"
 #include "frame/variables.h"
-#include "frame/startup.h"
 #include "package/languages.h"
 #include "page_host.h"
+#include "program/startup.h"
 
 namespace {
 
 constexpr int kLanguagePage = 0;
 constexpr int kWelcomePage = 1;
 constexpr int kLicensePage = 2;
-constexpr int kControlTitle = 1001;
-constexpr int kControlRichText = 1017;
-constexpr int kControlLanguages = 1021;
 constexpr uint16_t kGerman = 7;
 constexpr uint16_t kRussian = 25;  // offered by no script below
 constexpr int kCompactLayout = 20;

@@ -1,6 +1,6 @@
 #include "engine/keys.h"
-#include "engine/registry.h"
 #include "engine_test_support.h"
+#include "frame/registry.h"
 #include "stub_fixture.h"
 
 #include <string>
@@ -45,6 +45,18 @@ TEST_F(KeyCreationTest, ExistingPathLogsNothing) {
     strlist_clear(g_state.log_lines);
     EXPECT_EQ(create(base + "\\two"), ERROR_SUCCESS);
     EXPECT_TRUE(recorded_log_lines().empty());
+}
+
+// The removal reads an "e" line's fields split at commas: a key named with
+// one would be read as some other key, with the whole-tree flag after it.
+// Such a key is made, and left out of the log.
+TEST_F(KeyCreationTest, AKeyWhoseNameHoldsACommaIsMadeButNotLogged) {
+    EXPECT_EQ(create(base + "\\Victim,1\\inner"), ERROR_SUCCESS);
+    HKEY made = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (base + "\\Victim,1\\inner").c_str(), 0, KEY_READ, &made),
+              ERROR_SUCCESS);
+    if (made) RegCloseKey(made);
+    EXPECT_EQ(recorded_log_lines(), std::vector<std::string>{"e,1," + base});
 }
 
 TEST_F(KeyCreationTest, UnknownRootGivesNoKey) {

@@ -2,7 +2,7 @@
 // file that is not a whole log is refused without a word.
 #include <gtest/gtest.h>
 
-#include "uninstall/log_reader.h"
+#include "engine/log_reader.h"
 #include "uninstall_test_support.h"
 
 namespace {

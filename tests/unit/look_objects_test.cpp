@@ -3,7 +3,7 @@
 #include "format/script_format.h"
 #include "frame/installer_state.h"
 #include "frame/look_objects.h"
-#include "frame/startup.h"
+#include "program/startup.h"
 #include "stub_fixture.h"
 
 namespace {

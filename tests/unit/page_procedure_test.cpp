@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/install_worker.h"
+#include "format/control_ids.h"
 #include "frame/installer_state.h"
 #include "frame/look_objects.h"
 #include "frame/variables.h"
@@ -25,9 +26,6 @@ constexpr int kReadyPage = 9;
 constexpr int kWelcomePage = 1;
 constexpr uint8_t kButtonGroup = 0x80;
 constexpr uint16_t kOtherLanguage = 7;
-constexpr int kControlTitle = 1001;
-constexpr int kControlDescription = 1002;
-constexpr int kControlNote = 1003;
 constexpr int kFirstButton = 1010;
 constexpr char kReadyDescription[] = "Setup is now ready to begin installing %PRODUCTNAME% on your computer.";
 

@@ -11,6 +11,7 @@
 
 #include "engine/install_phases.h"
 #include "engine_test_support.h"
+#include "format/control_ids.h"
 #include "install_worker_host.h"
 #include "page_host.h"
 #include "wizard/dialog_templates.h"
@@ -19,12 +20,6 @@
 
 namespace {
 
-constexpr int kControlResultText = 1003;
-constexpr int kControlItem1 = 1004;
-constexpr int kControlItem2 = 1005;
-constexpr int kControlRestartNow = 1006;
-constexpr int kControlErrorNote = 1007;
-constexpr int kControlRestartNote = 1008;
 constexpr int kFirstPageTemplate = 129;
 
 enum class Restart { none, for_files, for_script };
@@ -60,18 +55,18 @@ TEST_F(FinishPageTest, ShowsWhatAppliesAndKeepsTheChoices) {
         std::vector<int> shown;
         bool item1_moves_up;
     } cases[] = {
-        {"both items", true, Restart::none, true, true, "Setup is complete.", {kControlItem1, kControlItem2}, false},
-        {"first item alone", true, Restart::none, true, false, "Setup is complete.", {kControlItem1}, true},
-        {"second item alone", true, Restart::none, false, true, "Setup is complete.", {kControlItem2}, false},
+        {"both items", true, Restart::none, true, true, "Setup is complete.", {kControlFinishItem1, kControlFinishItem2}, false},
+        {"first item alone", true, Restart::none, true, false, "Setup is complete.", {kControlFinishItem1}, true},
+        {"second item alone", true, Restart::none, false, true, "Setup is complete.", {kControlFinishItem2}, false},
         {"no items", true, Restart::none, false, false, "Setup is complete.", {}, true},
-        {"errors", false, Restart::none, true, false, "Setup is complete.", {kControlItem1, kControlErrorNote},
+        {"errors", false, Restart::none, true, false, "Setup is complete.", {kControlFinishItem1, kControlErrorNote},
          true},
         {"restart for files", true, Restart::for_files, true, true, "Files in use: restart.",
          {kControlRestartNow, kControlRestartNote}, false},
         {"restart for the script, errors", false, Restart::for_script, false, false,
          "The product needs a restart.", {kControlRestartNow, kControlRestartNote, kControlErrorNote}, false},
     };
-    const int optional[] = {kControlItem1, kControlItem2, kControlRestartNow, kControlRestartNote,
+    const int optional[] = {kControlFinishItem1, kControlFinishItem2, kControlRestartNow, kControlRestartNote,
                             kControlErrorNote};
     for (uint32_t layout : kLayoutOffsets) {
         g_state.layout_offset = layout;
@@ -79,7 +74,7 @@ TEST_F(FinishPageTest, ShowsWhatAppliesAndKeepsTheChoices) {
             SCOPED_TRACE(std::string(c.name) + ", layout " + std::to_string(layout));
             prepare(c.install_ok, c.restart, c.item1, c.item2);
             ASSERT_NE(create_page(kFinishPage), nullptr);
-            const POINT upper_place = control_place(kControlItem2);
+            const POINT upper_place = control_place(kControlFinishItem2);
 
             EXPECT_EQ(control_text(kControlResultText), c.result);
             EXPECT_TRUE(control_shown(kControlResultText));
@@ -90,7 +85,7 @@ TEST_F(FinishPageTest, ShowsWhatAppliesAndKeepsTheChoices) {
                 if (control != kControlRestartNote && control != kControlErrorNote)
                     EXPECT_EQ(control_checked(control), expected) << control;
             }
-            const POINT item1 = control_place(kControlItem1);
+            const POINT item1 = control_place(kControlFinishItem1);
             EXPECT_EQ(item1.x == upper_place.x && item1.y == upper_place.y, c.item1_moves_up);
 
             DestroyWindow(page);
@@ -108,7 +103,7 @@ TEST_F(FinishPageTest, UncheckedChoicesClearTheirFlags) {
         Restart restart;
         std::vector<int> unchecked;
     } cases[] = {
-        {Restart::none, {kControlItem1, kControlItem2}},
+        {Restart::none, {kControlFinishItem1, kControlFinishItem2}},
         {Restart::for_script, {kControlRestartNow}},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,5 @@
-#include "engine/registry.h"
 #include "frame/heap.h"
+#include "frame/registry.h"
 #include "stub_fixture.h"
 
 #include <string>

@@ -1,7 +1,7 @@
-#include "engine/registry.h"
 #include "engine/restart_replacement.h"
-#include "frame/heap.h"
 #include "engine_test_support.h"
+#include "frame/heap.h"
+#include "frame/registry.h"
 #include "stub_fixture.h"
 
 #include <string>

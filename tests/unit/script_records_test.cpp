@@ -1,14 +1,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry.h"
 #include "engine/special_folders.h"
 #include "frame/installer_state.h"
+#include "frame/registry.h"
 #include "frame/variables.h"
 #include "heap_text.h"
 #include "package/record_interpreter.h"
-#include "package/script_records.h"
 #include "package/shortcut_entries.h"
+#include "readers/script_records.h"
 #include "script_test_records.h"
 #include "stub_fixture.h"
 

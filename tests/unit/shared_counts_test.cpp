@@ -1,6 +1,6 @@
-#include "engine/registry.h"
 #include "engine/shared_counts.h"
 #include "frame/heap.h"
+#include "frame/registry.h"
 #include "stub_fixture.h"
 
 #include <string>

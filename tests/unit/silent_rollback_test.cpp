@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/install_log.h"
-#include "engine/registry.h"
+#include "frame/registry.h"
 #include "frame/variables.h"
 #include "uninstall/silent_rollback.h"
 #include "uninstall_test_support.h"

@@ -3,7 +3,7 @@
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/shutdown.h"
-#include "frame/startup.h"
+#include "program/startup.h"
 #include "stub_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "frame/shutdown.h"
-#include "frame/startup.h"
+#include "program/startup.h"
 
 std::vector<ShownMessage> MessageRecorder::shown;
 int MessageRecorder::answer = IDOK;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "format/control_ids.h"
 #include "frame/installer_state.h"
 #include "frame/look_objects.h"
 #include "package/languages.h"
@@ -21,13 +22,6 @@
 namespace {
 
 constexpr int kUninstallTemplate = 141;
-constexpr int kControlTitle = 1001;
-constexpr int kControlBranding = 1005;
-constexpr int kControlSelectAll = 1010;
-constexpr int kControlDelete = 1011;
-constexpr int kControlLeftoverTree = 1026;
-constexpr int kControlQuestionText = 1001;
-constexpr int kControlQuestionIcon = 1002;
 constexpr UINT kScriptPeriod = 30;        // ms between the script's steps
 constexpr DWORD kScriptDeadline = 20000;  // ms before a stuck dialog is ended
 constexpr INT_PTR kStuck = -2;
@@ -272,10 +266,17 @@ TEST_F(SharedFileQuestionTest, EachWayOfAnsweringGivesItsResult) {
         {"Enter", WM_KEYDOWN, VK_RETURN, kSharedFileYes},
     };
     for (const AnswerCase& c : cases) {
-        const int answer = ask([&c](HWND dialog) {
-            HWND target = c.message == WM_KEYDOWN ? GetFocus() : dialog;
-            PostMessageA(target, c.message, c.wparam, 0);
-        });
+        const int answer = int(run_with_script(
+            question_dialog,
+            [] { return INT_PTR(ask_shared_file_question(nullptr, "Shared File Detected", "Remove it?")); },
+            [&c](HWND dialog) {
+                // A key goes to the focused control, which a loaded machine
+                // may give the dialog only a moment after it appeared.
+                HWND target = c.message == WM_KEYDOWN ? GetFocus() : dialog;
+                if (!target || (target != dialog && !IsChild(dialog, target))) return false;
+                PostMessageA(target, c.message, c.wparam, 0);
+                return true;
+            }));
         EXPECT_EQ(answer, c.expected) << c.name;
     }
 }

@@ -6,9 +6,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "engine/registry.h"
 #include "engine/shared_counts.h"
 #include "engine/work_gate.h"
+#include "frame/registry.h"
 #include "uninstall/leftover_folders.h"
 #include "uninstall_test_support.h"
 
@@ -334,7 +334,7 @@ TEST_P(LeftoverFoldersTest, OutermostFoldersSortedByText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LeftoverFolderLists, LeftoverFoldersTest,
+    LeftoverFolders, LeftoverFoldersTest,
     ::testing::Values(LeftoverCase{"empty", {}, {}},
                       LeftoverCase{"nested_in_any_case", {"C:\\App\\Sub", "c:\\app", "C:\\APP\\Sub\\Deep"}, {"c:\\app"}},
                       LeftoverCase{"same_start_is_no_nesting", {"C:\\App2", "C:\\App"}, {"C:\\App", "C:\\App2"}},

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/icon_resources.h"
 #include "engine/uninstaller_image.h"
 #include "format/package_format.h"
 #include "package_writer.h"
+#include "readers/icon_resources.h"
 #include "stub_fixture.h"
 
 namespace {

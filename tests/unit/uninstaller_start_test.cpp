@@ -2,7 +2,7 @@
 // question and hand-over to a copy, and the batch file that removes the copy.
 #include <gtest/gtest.h>
 
-#include "uninstall/uninstaller_start.h"
+#include "program/uninstaller_start.h"
 #include "uninstall_test_support.h"
 
 namespace {

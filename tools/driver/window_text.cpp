@@ -7,11 +7,20 @@ namespace carrow_driver {
 namespace {
 
 constexpr UINT kReplyTimeoutMs = 3000;
+// A window whose thread is busy (a loaded machine, a worker's long send) is
+// asked again until this limit; only a window that is gone or stays silent
+// that long counts as not answering.
+constexpr ULONGLONG kBusyWindowLimitMs = 20000;
+constexpr DWORD kAskAgainMs = 50;
 
 std::optional<LRESULT> send_with_timeout(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    const ULONGLONG deadline = GetTickCount64() + kBusyWindowLimitMs;
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window, message, wparam, lparam, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &result))
-        return std::nullopt;
+    while (!SendMessageTimeoutA(window, message, wparam, lparam, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &result)) {
+        if (!IsWindow(window) || GetTickCount64() >= deadline)
+            return std::nullopt;
+        Sleep(kAskAgainMs);
+    }
     return static_cast<LRESULT>(result);
 }
 

@@ -22,8 +22,8 @@
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/shutdown.h"
-#include "frame/startup.h"
 #include "frame/variables.h"
+#include "program/startup.h"
 #include "wizard/background_window.h"
 #include "wizard/wizard_frame.h"
 

@@ -93,7 +93,7 @@ row_second_installer_of_the_product_is_refused() {
   [ "$(id -u)" -eq 0 ] && chown "$test_user" second.exe
   run_wine "$(winpath "$row/setup.exe")" >/dev/null 2>&1 &
   local first=$!
-  trap 'kill "$first" 2>/dev/null' EXIT
+  trap "kill $first 2>/dev/null || true" EXIT
   driver follow-window "$product Setup" "#32770" $row_limit wait-text 1012 "&Finish" $row_limit ||
     fail "the first installer did not reach its finish page"
   driver launch "$(winpath "$row/second.exe")" "" wait-message-box $row_limit expect-message-box "Carrowsetup" \

@@ -2,8 +2,8 @@
 // run-time start-up; this owns the whole life of the process.
 #include "frame/boot.h"
 #include "frame/installer_state.h"
-#include "frame/run_modes.h"
 #include "frame/shutdown.h"
+#include "program/run_modes.h"
 
 void run_process() {
     init_installer_state();

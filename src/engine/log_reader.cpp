@@ -1,4 +1,4 @@
-#include "uninstall/log_reader.h"
+#include "engine/log_reader.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/text_utils.h"
-#include "uninstall/log_text.h"
+#include "readers/log_text.h"
 
 namespace {
 

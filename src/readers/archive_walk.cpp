@@ -1,7 +1,7 @@
-#include "package/archive_walk.h"
+#include "readers/archive_walk.h"
 
 #include "format/byte_cursor.h"
-#include "frame/percent.h"
+#include "readers/percent.h"
 
 namespace {
 
@@ -39,6 +39,19 @@ bool read_file_record(ByteCursor& cursor, ArchiveEntry& entry) {
     entry.stored_data = cursor.data + cursor.position;
     if (!cursor.take(entry.record.stored_size)) return false;
     return entry.is_compressed() || entry.record.size == entry.record.stored_size;
+}
+
+// An entry names one component inside its group's folder. A separator, a
+// drive's colon, or a name of dots and spaces alone (the system reads it as
+// the folder itself or its parent) would lead the path out of the folder,
+// where the product has no business.
+bool is_plain_component(const char* name) {
+    bool only_dots = true;
+    for (const char* p = name; *p; ++p) {
+        if (*p == '\\' || *p == '/' || *p == ':') return false;
+        only_dots = only_dots && (*p == '.' || *p == ' ');
+    }
+    return !only_dots || !*name;
 }
 
 WalkResult walk_group(const EntryArea& area, const FileGroup& group, const EntryVisitor& visitor) {
@@ -101,7 +114,9 @@ WalkStep read_archive_entry(const EntryArea& area, const FileGroup& group, uint3
     if (!read_terminated_text(cursor, entry.name)) return WalkStep::malformed;
     entry.depth = cursor.read_u32();
     entry.flags = cursor.read_u8();
-    if (cursor.failed || entry.depth > format::kMaxEntryDepth) return WalkStep::malformed;
+    if (cursor.failed || entry.depth > format::kMaxEntryDepth || !is_plain_component(entry.name)) {
+        return WalkStep::malformed;
+    }
     if (entry.is_file() && !read_file_record(cursor, entry)) return WalkStep::malformed;
     entry.next = uint32_t(cursor.position);
     return WalkStep::item;

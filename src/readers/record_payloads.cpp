@@ -1,4 +1,4 @@
-#include "package/record_payloads.h"
+#include "readers/record_payloads.h"
 
 using format::ByteCursor;
 using format::make_cursor;

@@ -1,4 +1,4 @@
-#include "frame/startup.h"
+#include "program/startup.h"
 
 #include "engine/special_folders.h"
 #include "frame/heap.h"
@@ -34,30 +34,6 @@ bool create_events() {
 void open_thread_token() {
     if (ImpersonateSelf(SecurityImpersonation)) {
         OpenThreadToken(GetCurrentThread(), TOKEN_ALL_ACCESS, TRUE, &g_state.thread_token);
-    }
-}
-
-void create_tables(TextTables& tables) {
-    for (StrList& table : tables) strlist_create(table);
-}
-
-void create_state_lists() {
-    StrList* lists[] = {
-        &g_state.variable_names,    &g_state.variable_values,      &g_state.language_names,
-        &g_state.shortcuts,         &g_state.registry_entries,     &g_state.ini_entries,
-        &g_state.associations,      &g_state.background_texts,     &g_state.start_launches,
-        &g_state.start_registrations, &g_state.end_launches,       &g_state.end_registrations,
-        &g_state.pending_temp_names, &g_state.pending_targets,     &g_state.pending_shared_flags,
-        &g_state.restart_deletions, &g_state.leftover_folders,     &g_state.log_lines,
-    };
-    for (StrList* list : lists) strlist_create(*list);
-    create_tables(g_state.message_texts);
-    create_tables(g_state.error_texts);
-    create_tables(g_state.button_texts);
-    for (PageRecord& page : g_state.pages) {
-        create_tables(page.texts);
-        strlist_create(page.launches);
-        strlist_create(page.registrations);
     }
 }
 
@@ -103,8 +79,7 @@ bool create_core_resources() {
         return false;
     }
     open_thread_token();
-    create_state_lists();
-    strlist_create(g_state.folder_paths);
+    for_each_state_list([](StrList& list) { strlist_create(list); });
     append_folder_token_paths();
     g_state.exit_page = -1;
     return true;

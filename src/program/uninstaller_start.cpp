@@ -1,15 +1,15 @@
-#include "uninstall/uninstaller_start.h"
+#include "program/uninstaller_start.h"
 
 #include <windows.h>
 
+#include "engine/log_reader.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "frame/path_utils.h"
-#include "frame/startup.h"
 #include "frame/text_utils.h"
 #include "package/languages.h"
-#include "uninstall/log_reader.h"
+#include "program/startup.h"
 #include "wizard/page_procedure.h"
 #include "wizard/uninstall_window.h"
 

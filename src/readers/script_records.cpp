@@ -1,4 +1,4 @@
-#include "package/script_records.h"
+#include "readers/script_records.h"
 
 #include "format/package_format.h"
 

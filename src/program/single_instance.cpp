@@ -1,4 +1,4 @@
-#include "frame/single_instance.h"
+#include "program/single_instance.h"
 
 #include <windows.h>
 

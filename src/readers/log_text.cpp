@@ -1,6 +1,5 @@
-#include "uninstall/log_text.h"
+#include "readers/log_text.h"
 
-#include "engine/install_log.h"
 
 namespace {
 

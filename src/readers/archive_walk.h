@@ -55,6 +55,7 @@ bool open_entry_area(const uint8_t* view, size_t view_size, uint32_t archive_sta
 // The group header at the position; end once the position reached the script.
 WalkStep read_file_group(const EntryArea& area, uint32_t position, FileGroup& group);
 // The entry at the position; end once the position reached the group's end.
+// An entry whose name is not one plain path component is malformed.
 WalkStep read_archive_entry(const EntryArea& area, const FileGroup& group, uint32_t position,
                             ArchiveEntry& entry);
 

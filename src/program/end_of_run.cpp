@@ -1,4 +1,4 @@
-#include "frame/end_of_run.h"
+#include "program/end_of_run.h"
 
 #include "engine/launches.h"
 #include "engine/restart_replacement.h"
@@ -10,7 +10,7 @@
 #include "frame/message_box.h"
 #include "frame/variables.h"
 #include "package/languages.h"
-#include "uninstall/uninstaller_start.h"
+#include "program/uninstaller_start.h"
 #include "wizard/page_procedure.h"
 #include "wizard/wizard_frame.h"
 

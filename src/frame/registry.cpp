@@ -1,4 +1,4 @@
-#include "engine/registry.h"
+#include "frame/registry.h"
 
 #include "frame/heap.h"
 

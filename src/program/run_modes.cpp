@@ -1,13 +1,13 @@
-#include "frame/run_modes.h"
+#include "program/run_modes.h"
 
 #include "engine/run_lists.h"
-#include "frame/end_of_run.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
-#include "frame/single_instance.h"
-#include "frame/startup.h"
 #include "package/record_interpreter.h"
-#include "uninstall/uninstaller_start.h"
+#include "program/end_of_run.h"
+#include "program/single_instance.h"
+#include "program/startup.h"
+#include "program/uninstaller_start.h"
 #include "wizard/background_window.h"
 #include "wizard/wizard_frame.h"
 

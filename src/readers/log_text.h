@@ -6,8 +6,7 @@
 #pragma once
 #include <stddef.h>
 
-constexpr char kLogLineFeed = '\n';
-constexpr int kLogHeaderLines = 4;
+#include "format/log_format.h"
 
 struct LogHeader {
     const char* title;     // line 2

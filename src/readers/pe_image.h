@@ -1,0 +1,50 @@
+// The parts of a PE image (a Windows program or library) that the program
+// and the builder read: the section table and the resource tree. Plain code
+// over a byte range, without system calls or allocation, so that the host's
+// fuzz targets compile the very same code; every read is bounds-checked
+// against the range, and offsets add up without wrapping.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include "format/byte_cursor.h"
+
+// The DOS header's field that holds the file offset of the PE header.
+constexpr uint32_t kPeHeaderOffsetField = 0x3c;
+
+constexpr uint16_t kIconResourceType = 3;
+constexpr uint16_t kRawDataResourceType = 10;
+constexpr uint16_t kIconGroupResourceType = 14;
+constexpr uint16_t kVersionResourceType = 16;
+// In place of a resource id: the first one of the type.
+constexpr int kAnyResourceId = -1;
+
+// A place in the file: its offset and byte count.
+struct FileSpan {
+    uint32_t offset;
+    uint32_t size;
+};
+
+struct PeImage {
+    const uint8_t* file;
+    size_t size;
+    uint32_t sections;  // file offset of the section table
+    uint16_t section_count;
+    uint32_t resources;  // file offset of the resource tree's root
+};
+
+// False when the bytes are no 32- or 64-bit PE image with a resource tree.
+bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe);
+
+// The data of the resource with the numeric type and id (or the type's first
+// id), in its first language, as a place inside the file. False when there
+// is no such resource or its data lies outside the file.
+bool find_pe_resource(const PeImage& pe, uint16_t type, int id, FileSpan* data);
+
+// Both steps at once, for one lookup.
+bool find_resource_data(const uint8_t* file, size_t size, uint16_t type, int id, FileSpan* data);
+
+// a + b, or an offset beyond every file when the sum would wrap.
+uint32_t offset_sum(uint32_t a, uint32_t b);
+// A cursor at the offset of the file; one past its end has failed already.
+format::ByteCursor cursor_at(const uint8_t* file, size_t size, uint32_t offset);
