@@ -1,7 +1,6 @@
 # The commit of an installation and what it trusts: each write of the commit
 # failing, a log planted before the first installation, another
 # installation's registration, a second installer of the same product.
-source "$(dirname "${BASH_SOURCE[0]}")/../commit_rows.sh"
 
 # Runs the package to a message box of its own, prints it, presses the
 # button; the wizard then closes.
@@ -19,7 +18,7 @@ row_install_log_blocked_rolls_back() {
   echo theirs >"$folder/uninstall.log/inside.txt"
   [ "$(id -u)" -eq 0 ] && chown -R "$test_user" "$folder"
   keep "$folder/uninstall.log"
-  build_product_package "$product"
+  build_product_package "$product" </dev/null
   local shown
   shown=$(run_to_message_box setup.exe 7)
   grep -qF "text: Error creating a file 'C:\\Program Files (x86)\\$product\\uninstall.log'" <<<"$shown" ||
@@ -33,7 +32,7 @@ row_install_log_blocked_rolls_back() {
 row_temporary_folder_unwritable_asks_first() {
   local product="CarrowE2E Commit No Temp" folder="$program_files/CarrowE2E Commit No Temp"
   clear_places "$folder" "$uninstall_root\\$product"
-  build_product_package "$product"
+  build_product_package "$product" </dev/null
   # The prefix's own settings name the temporary folder for programs that
   # Wine starts; a command shell's settings reach the programs it starts.
   local shown missing='Z:\nonexistent\carrow-temp'
@@ -60,7 +59,7 @@ row_planted_log_is_not_taken_over() {
     "0,0x0,0x0,0x0,0x0,Tahoma,0x0,Tahoma,0x0" "b,$(winpath "$row/theirs.txt")" \
     "d,C:\\windows\\system32\\cmd.exe,/c mkdir $(winpath "$marker")" >"$folder/uninstall.log"
   [ "$(id -u)" -eq 0 ] && chown -R "$test_user" "$folder"
-  build_product_package "$product"
+  build_product_package "$product" </dev/null
   install_through setup.exe "$product"
   grep -q '^[db],Z:' "$folder/uninstall.log" && fail "the planted lines were taken over"
   remove_registered "$product"
@@ -74,7 +73,7 @@ row_other_installations_entry_stays() {
   clear_places "$folder" "$uninstall_root\\$product"
   set_value "$uninstall_root\\$product" UninstallString '"C:\Elsewhere\uninstall.exe"'
   keep "$uninstall_root\\$product"
-  build_product_package "$product"
+  build_product_package "$product" </dev/null
   install_through setup.exe "$product"
   [ -f "$folder/uninstall.exe" ] || fail "the uninstaller was not placed"
   driver launch "$(winpath "$folder/uninstall.exe")" "" wait-message-box $row_limit press 6 wait-exit 0 $row_limit \
@@ -88,7 +87,7 @@ row_other_installations_entry_stays() {
 row_second_installer_of_the_product_is_refused() {
   local product="CarrowE2E Commit Single" folder="$program_files/CarrowE2E Commit Single"
   clear_places "$folder" "$uninstall_root\\$product"
-  build_product_package "$product"
+  build_product_package "$product" </dev/null
   cp setup.exe second.exe
   [ "$(id -u)" -eq 0 ] && chown "$test_user" second.exe
   run_wine "$(winpath "$row/setup.exe")" >/dev/null 2>&1 &

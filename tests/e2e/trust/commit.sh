@@ -1,7 +1,6 @@
 # Product names the builder refuses, written into a built package by the
 # test package writer: a name the removal would read back cut from its
 # registration line, or one that would shift the log's header.
-source "$(dirname "${BASH_SOURCE[0]}")/../commit_rows.sh"
 
 # $row/renamed.exe: $row/setup.exe with its product renamed.
 rename_row_product() {  # NAME
@@ -33,7 +32,7 @@ row_comma_in_the_name_touches_no_other_entry() {
   clear_places "$folder" "$uninstall_root\\$name" "$uninstall_root\\CarrowE2E Co"
   set_value "$uninstall_root\\CarrowE2E Co" DisplayName theirs
   keep "$uninstall_root\\CarrowE2E Co"
-  build_product_package "$title"
+  build_product_package "$title" </dev/null
   rename_row_product "$name"
   install_through renamed.exe "$title"
   expect_gone "$uninstall_root\\$name"
@@ -49,7 +48,7 @@ row_name_of_a_comma_one_keeps_the_uninstall_key() {
   clear_places "$folder" "$uninstall_root\\CarrowE2E Comma Neighbour"
   set_value "$uninstall_root\\CarrowE2E Comma Neighbour" DisplayName theirs
   keep "$uninstall_root\\CarrowE2E Comma Neighbour"
-  build_product_package "$title"
+  build_product_package "$title" </dev/null
   rename_row_product "$name"
   install_through renamed.exe "$title"
   remove_through_folder "$folder" "$name" "$title"
@@ -62,7 +61,7 @@ row_line_feed_in_the_name_installs_nothing() {
   local title="CarrowE2E Line Feed"
   local folder="$program_files/$title"
   clear_places "$folder"
-  build_product_package "$title"
+  build_product_package "$title" </dev/null
   rename_row_product $'CarrowE2E Line\nFeed'
   driver launch "$(winpath "$row/renamed.exe")" "" wait-message-box $row_limit \
     expect-message-box "Carrowsetup" "The installer file is damaged!" stop press 1 wait-exit 0 $row_limit ||
