@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "engine/log_reader.h"
+#include "engine/earlier_log.h"
 #include "engine/uninstaller_image.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
@@ -19,16 +19,17 @@ constexpr char kLineEnd[] = "\n";
 constexpr char kLogExtension[] = ".log";
 constexpr char kAppearanceFormat[] = "%u,0x%X,0x%X,0x%X,0x%X,%s,0x%X,%s,0x%X";
 constexpr int kFormattedTextSize = 1025;  // wsprintfA writes at most 1,024 characters
+constexpr int kAppearanceCommas = 8;
 
-constexpr char kUninstallKeyPrefix[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr char kDisplayNameValue[] = "DisplayName";
-constexpr char kUninstallStringValue[] = "UninstallString";
-constexpr int kRegistrationRoot = 2;  // HKEY_LOCAL_MACHINE
-constexpr char kWithSubkeysField[] = ",1";
+// What a rollback undoes, as the live log holds it: kept here too, so that a
+// live log that could not be created or written (a temporary folder without
+// room or rights) still leaves the rollback everything this run made.
+StrList g_live_lines;
 
 void write_to_live_log(const char* line) {
     DWORD written = 0;
     WriteFile(g_state.live_log, line, DWORD(lstrlenA(line)), &written, nullptr);
+    strlist_append(g_live_lines, line);
 }
 
 constexpr int kLogIndexGrowthStep = 256;
@@ -110,13 +111,20 @@ void record_whole_line(const char* line, bool live) {
     if (!is_at(place, line)) index_line_at(place, keep_line(line, live));
 }
 
-void append_header_line(const char* text) {
+bool has_line_feed(const char* text) {
+    return text && find_character(text, kLogLineFeed, kWholeText, Case::sensitive) >= 0;
+}
+
+// A title or name with a line feed would shift the reader's header lines; a
+// face name with a comma or line feed, the look's fields.
+bool append_header_line(const char* text) {
     char* line = join_texts(text, kLineEnd);
     if (line) append_line(line, true);
     heap_free(line);
+    return !has_line_feed(text);
 }
 
-void record_appearance_line() {
+bool record_appearance_line() {
     char line[kFormattedTextSize];
     wsprintfA(line, kAppearanceFormat, g_state.layout_offset != 0, g_state.accent_colour,
               g_state.header_band_colour, g_state.page_colour, g_state.button_band_colour, g_state.title_face,
@@ -124,60 +132,30 @@ void record_appearance_line() {
     char* whole = join_texts(line, kLineEnd);
     if (whole) record_whole_line(whole, true);
     heap_free(whole);
+    return count_character(line, ',') == kAppearanceCommas && !has_line_feed(line);
 }
 
-void write_log_header() {
+bool write_log_header() {
     char* signature = join_texts(kLogSignature, kLineEnd);
     if (signature) record_whole_line(signature, true);
     heap_free(signature);
-    append_header_line(g_state.product_title);
-    append_header_line(g_state.product_name);
-    record_appearance_line();
-}
-
-// Each line of an earlier log's body as it stands, in its order; an empty
-// line records nothing. The byte after each line feed is zeroed for the
-// recording and put back (the text ends in a zero byte of its own).
-void record_earlier_lines(char* body, size_t size) {
-    size_t start = 0;
-    for (size_t end = 0; end < size; ++end) {
-        if (body[end] != kLogLineFeed) continue;
-        if (end > start) {
-            char next = body[end + 1];
-            body[end + 1] = 0;
-            record_whole_line(body + start, false);
-            body[end + 1] = next;
-        }
-        start = end + 1;
-    }
-}
-
-// An installation of the same product over an earlier one takes over the
-// body of the earlier log, which its own log replaces: otherwise what only
-// the earlier one made (a key or folder the new one found in place, a file
-// it kept or no longer brings) would outlive the removal. Those lines come
-// first, as they were made first, and are not live: a rollback leaves the
-// earlier installation as it was.
-void take_over_earlier_log() {
-    if (!g_state.uninstaller_wanted || !g_state.install_log_path || !g_state.product_name) return;
-    DWORD size = 0;
-    char* text = read_whole_file(g_state.install_log_path, &size);
-    LogHeader header = {};
-    if (text && cut_log_header(text, size, header) && lstrcmpiA(header.name, g_state.product_name) == 0)
-        record_earlier_lines(header.body, header.body_size);
-    heap_free(text);
+    bool title_reads_back = append_header_line(g_state.product_title);
+    bool name_reads_back = append_header_line(g_state.product_name);
+    return record_appearance_line() && title_reads_back && name_reads_back;
 }
 
 }  // namespace
 
-char* new_temp_name() {
+char* new_temp_name_in(const char* folder) {
     char* name = static_cast<char*>(heap_alloc(MAX_PATH));
-    if (name && !GetTempFileNameA(g_state.temp_folder, kTempFilePrefix, 0, name)) {
+    if (name && !GetTempFileNameA(folder, kTempFilePrefix, 0, name)) {
         heap_free(name);
         return nullptr;
     }
     return name;
 }
+
+char* new_temp_name() { return new_temp_name_in(g_state.temp_folder); }
 
 namespace {
 
@@ -187,54 +165,40 @@ void remove_file(const char* path) {
     DeleteFileA(path);
 }
 
-void write_install_log() {
-    const char* path = g_state.install_log_path;
-    if (!path) return;
-    remove_file(path);
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    int count = strlist_count(g_state.log_lines);
-    for (int i = 0; i < count; ++i) {
-        const char* line = strlist_get(g_state.log_lines, i);
-        DWORD written = 0;
-        if (line) WriteFile(file, line, DWORD(lstrlenA(line)), &written, nullptr);
-    }
-    CloseHandle(file);
-    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-}
-
-// An image that was not written whole would be an uninstaller that cannot
-// run, so it never replaces what is at the uninstaller path.
-void place_uninstaller() {
-    if (!g_state.image_written || !g_state.uninstaller_path) return;
-    remove_file(g_state.uninstaller_path);
-    MoveFileA(g_state.image_path, g_state.uninstaller_path);
-}
-
 void free_path(char*& path) {
     heap_free(path);
     path = nullptr;
 }
 
-// The registration's key is the product name below the system's uninstall
-// key, and the uninstaller deletes it with all its subkeys. An empty name,
-// or one with a backslash, would name the uninstall key itself or a key
-// above the product's, and removing one product would take the other
-// products' registrations with it; such a product is not registered.
-bool is_registrable_name(const char* name) {
-    return name && *name && find_character(name, '\\', kWholeText, Case::sensitive) < 0;
+DWORD last_error_or(DWORD fallback) {
+    DWORD error = GetLastError();
+    return error ? error : fallback;
+}
+
+bool write_lines(HANDLE file, const StrList& lines) {
+    int count = strlist_count(lines);
+    for (int i = 0; i < count; ++i) {
+        const char* line = strlist_get(lines, i);
+        DWORD length = line ? DWORD(lstrlenA(line)) : 0, written = 0;
+        if (length && (!WriteFile(file, line, length, &written, nullptr) || written != length)) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
+// The removal reads a line up to its line feed: a text holding one would
+// end the line early and make the rest a line of its own, of any kind.
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder) {
+    if (has_line_feed(text)) return;
     if (skip_special_folder && text && strlist_find(g_state.folder_paths, text, 0, 0) >= 0) return;
     const char kind_text[] = {kind, text ? ',' : '\0', '\0'};
     char* line = join_texts(kind_text, text, kLineEnd);
     if (line) record_whole_line(line, live);
     heap_free(line);
 }
+
+void record_whole_log_line(const char* line) { record_whole_line(line, false); }
 
 char* install_log_name(const char* uninstaller_file_name) {
     char* name = copy_text(uninstaller_file_name, sizeof kLogExtension);
@@ -256,7 +220,9 @@ void compute_uninstaller_paths() {
     heap_free(log_name);
 }
 
-void start_install_log() {
+bool start_install_log() {
+    strlist_destroy(g_live_lines);
+    strlist_create(g_live_lines);
     g_state.live_log_path = new_temp_name();
     g_state.image_path = new_temp_name();
     g_state.live_log = g_state.live_log_path
@@ -264,13 +230,17 @@ void start_install_log() {
                                          CREATE_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_TEMPORARY,
                                          nullptr)
                            : INVALID_HANDLE_VALUE;
-    write_log_header();
+    if (!write_log_header()) return false;
     take_over_earlier_log();
+    return true;
 }
 
-void make_uninstaller_image(const uint8_t* package, size_t package_size) {
-    g_state.image_written =
-        g_state.image_path && write_uninstaller_image(package, package_size, g_state.image_path);
+// A temporary name the start could not get is asked for again.
+uint32_t make_uninstaller_image(const uint8_t* package, size_t package_size) {
+    if (!g_state.image_path) g_state.image_path = new_temp_name();
+    if (!g_state.image_path) return last_error_or(ERROR_CANNOT_MAKE);
+    g_state.image_written = write_uninstaller_image(package, package_size, g_state.image_path);
+    return g_state.image_written ? ERROR_SUCCESS : last_error_or(ERROR_BAD_FORMAT);
 }
 
 void record_uninstaller_files() {
@@ -281,26 +251,72 @@ void record_uninstaller_files() {
     record_log_line(kLogFile, g_state.install_log_path, install_log_is_new, false);
 }
 
-// The uninstall command is quoted: unquoted, a path with spaces such as
-// C:\Program Files\Foo\uninstall.exe is started by trying C:\Program.exe
-// first, so a program planted there would run in its place.
-void write_uninstall_registration() {
-    if (!g_state.uninstaller_wanted || !is_registrable_name(g_state.product_name)) return;
-    const char* title = g_state.product_title ? g_state.product_title : "";
-    char* key = join_texts(kUninstallKeyPrefix, g_state.product_name);
-    char* command = join_texts("\"", g_state.uninstaller_path, "\"");
-    char root_field[kFormattedTextSize];
-    wsprintfA(root_field, "%u,", kRegistrationRoot);
-    char* line = join_texts(root_field, key, kWithSubkeysField);
-    if (key && command && line) {
-        HKEY root = registry_root(kRegistrationRoot);
-        write_registry_value(root, key, kDisplayNameValue, REG_SZ, title, DWORD(lstrlenA(title) + 1));
-        write_registry_value(root, key, kUninstallStringValue, REG_SZ, command, DWORD(lstrlenA(command) + 1));
-        record_log_line(kLogKey, line, true, false);
-    }
-    heap_free(line);
-    heap_free(command);
-    heap_free(key);
+// What stands at the path (an earlier installation's uninstaller or log)
+// stays until the whole new file stands beside it: a full drive or a failed
+// write never leaves the earlier installation without its file. The rename
+// within the folder writes no data.
+uint32_t put_in_place(const char* beside, const char* path) {
+    remove_file(path);
+    return MoveFileA(beside, path) ? ERROR_SUCCESS : last_error_or(ERROR_WRITE_FAULT);
+}
+
+// A new temporary name in the path's folder; none when it cannot be had.
+char* temp_name_beside(const char* path) {
+    char* folder = path ? folder_part(path) : nullptr;
+    char* name = folder ? new_temp_name_in(folder) : nullptr;
+    heap_free(folder);
+    return name;
+}
+
+// The file the write made beside the path goes onto the path; the
+// temporary name is gone afterwards either way.
+uint32_t finish_beside(char* beside, uint32_t error, const char* path) {
+    if (error == ERROR_SUCCESS) error = put_in_place(beside, path);
+    DeleteFileA(beside);
+    heap_free(beside);
+    return error;
+}
+
+// An image that was not written whole would be an uninstaller that cannot
+// run, so it never replaces what is at the uninstaller path. The image is
+// copied, not moved: it stays for another try.
+uint32_t place_uninstaller() {
+    const char* path = g_state.uninstaller_path;
+    if (!g_state.image_written) return ERROR_FILE_NOT_FOUND;
+    char* beside = temp_name_beside(path);
+    if (!beside) return last_error_or(ERROR_CANNOT_MAKE);
+    bool copied = CopyFileA(g_state.image_path, beside, FALSE);
+    return finish_beside(beside, copied ? ERROR_SUCCESS : last_error_or(ERROR_WRITE_FAULT), path);
+}
+
+uint32_t write_log_file(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return last_error_or(ERROR_CANNOT_MAKE);
+    bool whole = write_lines(file, g_state.log_lines);
+    uint32_t error = whole ? ERROR_SUCCESS : last_error_or(ERROR_DISK_FULL);
+    CloseHandle(file);
+    return error;
+}
+
+// A log cut short (a full drive) would leave the removal half its lines.
+uint32_t write_install_log() {
+    const char* path = g_state.install_log_path;
+    char* beside = temp_name_beside(path);
+    if (!beside) return last_error_or(ERROR_CANNOT_MAKE);
+    return finish_beside(beside, write_log_file(beside), path);
+}
+
+char* take_live_log_text(uint32_t* size) {
+    int count = strlist_count(g_live_lines);
+    uint32_t total = 0;
+    for (int i = 0; i < count; ++i) total += uint32_t(lstrlenA(strlist_get(g_live_lines, i)));
+    char* text = count ? static_cast<char*>(heap_alloc(total + 1)) : nullptr;
+    char* end = text;
+    for (int i = 0; text && i < count; ++i) end = append_text(end, strlist_get(g_live_lines, i));
+    strlist_destroy(g_live_lines);
+    *size = total;
+    return text;
 }
 
 void finish_install_log(bool committed) {
@@ -309,10 +325,7 @@ void finish_install_log(bool committed) {
     if (committed) {
         remove_file(g_state.live_log_path);
         free_path(g_state.live_log_path);
-        if (g_state.uninstaller_wanted) {
-            write_install_log();
-            place_uninstaller();
-        }
+        strlist_destroy(g_live_lines);
     }
     remove_file(g_state.image_path);
     free_path(g_state.image_path);

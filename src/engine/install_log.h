@@ -10,15 +10,19 @@
 // Records "kind,text" (or the kind alone when there is no text). A line
 // already recorded (letter case aside) is not recorded again; with the
 // special-folder check a text equal to a resolved special folder is not
-// recorded at all; with the live flag the line goes to the live log too.
-// Called from the install worker only.
+// recorded at all, nor is a text with a line feed; with the live flag the
+// line goes to the live log too. Called from the install worker only.
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder);
+// A whole line of an earlier log, with its line feed, not live.
+void record_whole_log_line(const char* line);
 
 // Every temporary file of the program carries this prefix.
 constexpr char kTempFilePrefix[] = "CRW";
-// A new unique name in the temporary folder, whose empty file the system has
-// just created; none when it cannot. The caller frees it.
+// A new unique name in the temporary folder (or the folder given), whose
+// empty file the system has just created; none when it cannot. The caller
+// frees it.
 char* new_temp_name();
+char* new_temp_name_in(const char* folder);
 
 // The install log's file name for an uninstaller file name: the name with
 // its last extension (if any) replaced by ".log". A new text, or none.
@@ -30,23 +34,32 @@ void compute_uninstaller_paths();
 
 // Takes the temporary names of the live log and the uninstaller image, opens
 // the live log and records the four header lines, then the body of an
-// earlier log of the same product at the install log path.
-void start_install_log();
+// earlier log of the same product at the install log path. False when the
+// header would not read back as written (a product title or name with a
+// line feed, a face name with a comma): nothing is taken over then.
+bool start_install_log();
 
-// Writes the uninstaller image from the mapped package, for the finish step
-// to move into place.
-void make_uninstaller_image(const uint8_t* package, size_t package_size);
+// Writes the uninstaller image from the mapped package, for the commit to
+// move into place; 0, or the system's error code.
+uint32_t make_uninstaller_image(const uint8_t* package, size_t package_size);
 
 // After the file phase, when an uninstaller is wanted: the "b" lines of the
 // uninstaller and of the install log, live only for a file not there yet.
 void record_uninstaller_files();
 
-// When an uninstaller is wanted: the system's uninstall entry for the
-// product and the "e" line that removes it again.
-void write_uninstall_registration();
+// The writes of the commit, each 0 or the system's error code; each writes
+// beside its path and leaves nothing half-written behind it, and what was
+// at the path stays when it fails. The image to the uninstaller path:
+uint32_t place_uninstaller();
+// The log line list written to the install log path:
+uint32_t write_install_log();
 
-// The end of the worker: the live log closed; when committed it is deleted
-// and, with an uninstaller wanted, the install log written and the
-// uninstaller moved into place. Uncommitted, the live log stays for the
-// rollback. The image's temporary name is removed in every case.
+// The live log's content from memory, for the rollback of this run, also
+// when the live log file could not be written; a new text (size bytes and
+// a zero byte), handed out once, or none when the run recorded nothing.
+char* take_live_log_text(uint32_t* size);
+
+// The end of the worker: the live log closed; when committed it is deleted.
+// Uncommitted, the live log stays for the rollback. The image's temporary
+// name is removed in every case.
 void finish_install_log(bool committed);

@@ -6,8 +6,10 @@
 #include "engine/folders.h"
 #include "engine/install_log.h"
 #include "engine/install_phases.h"
+#include "engine/installation_commit.h"
 #include "engine/restart_replacement.h"
 #include "engine/shared_counts.h"
+#include "format/error_texts.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
@@ -59,20 +61,33 @@ void expand_variable_table() {
 
 uint32_t smaller(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
-// The program part lies within the reach of the 16-bit archive offset.
-bool start_installation(PackageWindow& window) {
+void fail_damaged(WorkerRun& run) {
+    g_state.install_ok = false;
+    run.stop = true;
+    show_message(run.page, kProgramCaption, kDamagedPackage, nullptr, MB_OK | MB_ICONHAND);
+}
+
+// A header that would not read back is a package no build writes. Without
+// its image there would be no uninstaller, so it is made before any file is
+// placed, and asked about when it cannot be. The program part lies within
+// the reach of the 16-bit archive offset.
+bool start_installation(WorkerRun& run, PackageWindow& window) {
     compute_uninstaller_paths();
     expand_variable_table();
-    start_install_log();
+    if (!start_install_log()) {
+        fail_damaged(run);
+        return false;
+    }
     if (!open_package_window(g_state.package_file, window)) return false;
     uint32_t head_size = smaller(window.file_size, format::kMaxArchiveOffset + 1);
     const uint8_t* head = package_window_bytes(window, 0, head_size);
-    if (!head) {
-        close_package_window(window);
-        return false;
+    auto make_image = [head, head_size] { return make_uninstaller_image(head, head_size); };
+    if (head && (!g_state.uninstaller_wanted ||
+                 write_until_done(run.page, make_image, format::kErrorCreateFile, g_state.uninstaller_path))) {
+        return true;
     }
-    make_uninstaller_image(head, head_size);
-    return true;
+    close_package_window(window);
+    return false;
 }
 
 struct FilePhase {
@@ -115,12 +130,6 @@ bool open_checked_area(PackageWindow& window, EntryArea& area) {
     return walk_entry_area(area, EntryVisitor{}) == WalkResult::complete;
 }
 
-void fail_damaged(WorkerRun& run) {
-    g_state.install_ok = false;
-    run.stop = true;
-    show_message(run.page, kProgramCaption, kDamagedPackage, nullptr, MB_OK | MB_ICONHAND);
-}
-
 void run_file_phase(WorkerRun& run, PackageWindow& window) {
     FilePhase phase = {&run, {}, {}, kNothingSkipped};
     if (!open_checked_area(window, phase.area)) {
@@ -159,12 +168,6 @@ void after_file_phase(WorkerRun& run) {
     settle_current_item(run.current_item, "");
 }
 
-int comma_count(const char* text) {
-    int count = 0;
-    for (; text && *text; ++text) count += *text == ',';
-    return count;
-}
-
 // The removal splits an end entry's line at its commas; an entry whose
 // variables brought commas in (a folder the user typed) would be read back
 // cut, its program or library a cut path, so it is left out of the log.
@@ -172,7 +175,7 @@ void record_list(const StrList& list, char kind) {
     for (int i = 0; i < strlist_count(list); ++i) {
         const char* entry = strlist_get(list, i);
         char* item = expand_variables(entry);
-        if (item && comma_count(item) == comma_count(entry)) record_log_line(kind, item, true, false);
+        if (item && count_character(item, ',') == count_character(entry, ',')) record_log_line(kind, item, true, false);
         heap_free(item);
     }
 }
@@ -184,7 +187,6 @@ void run_final_phase(WorkerRun& run) {
     run.committed = true;
     record_list(g_state.end_launches, kLogEndLaunch);
     record_list(g_state.end_registrations, kLogEndRegistration);
-    if (g_state.uninstaller_wanted) write_uninstall_registration();
 }
 
 void run_later_phases(WorkerRun& run) {
@@ -218,7 +220,14 @@ void settle_pending_replacements(bool committed) {
     strlist_clear(g_state.pending_shared_flags);
 }
 
+// A commit the user gave up ends as a failure: the installation is rolled
+// back and the end of the run finds it not done.
 void end_installation(WorkerRun& run) {
+    if (run.committed && !commit_installation(run.page)) {
+        g_state.install_ok = false;
+        run.committed = false;
+        ResetEvent(g_state.install_done);
+    }
     finish_install_log(run.committed);
     settle_pending_replacements(run.committed);
     HWND frame = GetParent(run.page);
@@ -245,7 +254,7 @@ DWORD WINAPI install_worker(void* parameter) {
     run.progress_bar = ProgressBar{GetDlgItem(run.page, kControlProgressBar), kNoPosition};
     strlist_create(run.fields);
     PackageWindow window = {};
-    if (start_installation(window)) {
+    if (start_installation(run, window)) {
         take_current_item_line(run.page, GetDlgItem(run.page, kControlCurrentItem), run.current_item);
         run_file_phase(run, window);
         close_package_window(window);

@@ -67,9 +67,13 @@ char* read_whole_file(const char* path, DWORD* size) {
 }
 
 bool read_install_log(const char* path) {
-    release_install_log();
     DWORD size = 0;
     char* text = path ? read_whole_file(path, &size) : nullptr;
+    return take_install_log_text(text, size);
+}
+
+bool take_install_log_text(char* text, DWORD size) {
+    release_install_log();
     LogHeader header = {};
     if (!text || !cut_log_header(text, size, header)) {
         heap_free(text);

@@ -13,5 +13,8 @@ char* read_whole_file(const char* path, DWORD* size);
 // False, with nothing read, when the file cannot be read or its header is
 // not a log's; nothing is reported.
 bool read_install_log(const char* path);
+// The same for a log's text already in memory (size bytes and a zero byte,
+// from the private heap), which it takes over: freed when it is not a log.
+bool take_install_log_text(char* text, DWORD size);
 // Frees the text read and forgets the body.
 void release_install_log();

@@ -166,6 +166,12 @@ int find_character(const char* text, char character, int limit, Case mode) {
     return -1;
 }
 
+int count_character(const char* text, char character) {
+    int count = 0;
+    for (; text && *text; ++text) count += *text == character;
+    return count;
+}
+
 // Walks forward, as a backward walk cannot tell trail bytes from characters.
 int find_last_character(const char* text, char character, int limit, Case mode) {
     if (!text) return -1;

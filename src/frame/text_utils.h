@@ -29,6 +29,8 @@ bool chars_equal(char a, char b, Case mode);
 int find_text(const char* text, const char* pattern, int limit, Case mode);
 int find_character(const char* text, char character, int limit, Case mode);
 int find_last_character(const char* text, char character, int limit, Case mode);
+// How many bytes of the text (none: 0) are the character.
+int count_character(const char* text, char character);
 // Finds the first delimiter and the next one after it (both within the limit);
 // span receives a copy from the first through the second and the result is the
 // first's position. Otherwise -1 and span none.

@@ -5,6 +5,7 @@
 #include "frame/message_box.h"
 #include "package/record_interpreter.h"
 #include "program/end_of_run.h"
+#include "program/single_instance.h"
 #include "program/startup.h"
 #include "program/uninstaller_start.h"
 #include "wizard/background_window.h"
@@ -51,6 +52,7 @@ void run_install_mode(const PackageHeader& header) {
     if (!verify_package(g_state.package_file, header)) return;
     if (!load_setup_script(g_state.package_file, header)) return;
     interpret_setup_script(g_state.script, g_state.script_size);
+    if (!claim_product_guard()) return;
     run_entry_lists(g_state.start_launches, g_state.start_registrations, g_state.fields);
     run_startup_stage(1);
     if (g_state.background_wanted) create_background_window();

@@ -33,5 +33,5 @@ output=$(CARROW_WINE_ENV="CARROW_SMALL_DRIVE=Q:" run_wine "$tests" "$filter" 2>&
 }
 echo "$output"
 grep -q '^\[  SKIPPED \]' <<<"$output" && fail "the full-drive test skipped although the drive is mapped"
-grep -q '^\[  PASSED  \] 1 test' <<<"$output" || fail "the full-drive test did not run"
+grep -q '^\[  PASSED  \] [1-9][0-9]* tests\?\.' <<<"$output" || fail "the full-drive tests did not run"
 echo "disk full: passed"

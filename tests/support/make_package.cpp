@@ -3,17 +3,19 @@
 //   make-test-package --stub STUB --out PACKAGE [--damage OFFSET]...   (negative: from the end)
 //                     [--script-size N] [--variable NAME=VALUE]... [--record TYPE:TEXT]...
 //                     [--script-of PACKAGE] [--group FOLDER [--folder DEPTH:NAME]... [--file DEPTH:NAME:TEXT]...]...
+//   make-test-package --from PACKAGE --out PACKAGE --product-name NAME
 // --script-of ends the records given with the setup script of another
 // package (one carrow-build wrote), so that entries the builder refuses to
-// write can be run through a whole wizard.
-#include <zlib.h>
-
+// write can be run through a whole wizard; --from writes such a package
+// again with its product renamed (its stub stays the package's own), for
+// names the builder refuses.
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "entry_area_writer.h"
+#include "package_reader.h"
 #include "package_writer.h"
 
 namespace {
@@ -41,24 +43,7 @@ testpkg::Bytes text_record(const std::string& typed_text) {
     return testpkg::raw_record(std::stoi(typed_text.substr(0, colon), nullptr, 0), payload);
 }
 
-// The script block: its inflated length, then a sync-flushed zlib stream.
-testpkg::Bytes script_of(const std::string& path) {
-    testpkg::Bytes package = testpkg::read_file(path);
-    if (package.size() < format::kPackageHeaderSize) throw std::runtime_error(path + " is no package");
-    uint32_t archive = format::read_u16le(&package[format::kArchiveOffsetField]);
-    uint32_t block = archive + format::read_u32le(&package.at(archive + 4));
-    testpkg::Bytes script(format::read_u32le(&package.at(block)));
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) throw std::runtime_error("inflateInit failed");
-    stream.next_in = &package.at(block + 4);
-    stream.avail_in = uInt(package.size() - block - 4);
-    stream.next_out = script.data();
-    stream.avail_out = uInt(script.size());
-    int result = inflate(&stream, Z_SYNC_FLUSH);
-    inflateEnd(&stream);
-    if ((result != Z_OK && result != Z_STREAM_END) || stream.avail_out) throw std::runtime_error(path + ": no script");
-    return script;
-}
+testpkg::Bytes script_of(const std::string& path) { return testpkg::read_package_plan(testpkg::read_file(path)).script; }
 
 // "DEPTH:NAME" or "DEPTH:NAME:TEXT"; the name holds no colon.
 testpkg::EntryPlan entry_plan(const std::string& text, bool file) {
@@ -77,14 +62,15 @@ testpkg::EntryPlan entry_plan(const std::string& text, bool file) {
 int usage() {
     std::cerr << "usage: make-test-package --stub STUB --out PACKAGE [--damage OFFSET]... "
                  "[--script-size N] [--variable NAME=VALUE]... [--record TYPE:TEXT]... [--script-of PACKAGE] "
-                 "[--group FOLDER [--folder DEPTH:NAME]... [--file DEPTH:NAME:TEXT]...]...\n";
+                 "[--group FOLDER [--folder DEPTH:NAME]... [--file DEPTH:NAME:TEXT]...]...\n"
+                 "       make-test-package --from PACKAGE --out PACKAGE --product-name NAME\n";
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string stub_path, out_path;
+    std::string stub_path, out_path, from_path, product_name;
     std::vector<long long> damaged;  // negative: counted from the end
     testpkg::PackagePlan plan;
     std::vector<std::string> text_records;
@@ -103,10 +89,18 @@ int main(int argc, char** argv) {
         else if (option == "--script-size") plan.script_size_field = uint32_t(std::stoul(value, nullptr, 0));
         else if (option == "--variable") plan.script = testpkg::concat({plan.script, variable_record(value)});
         else if (option == "--record") text_records.push_back(value);
+        else if (option == "--from") from_path = value;
+        else if (option == "--product-name") product_name = value;
         else return usage();
     }
-    if (stub_path.empty() || out_path.empty() || argc % 2 == 0) return usage();
+    if ((stub_path.empty() && from_path.empty()) || out_path.empty() || argc % 2 == 0) return usage();
     try {
+        if (!from_path.empty()) {
+            testpkg::PackagePlan renamed = testpkg::read_package_plan(testpkg::read_file(from_path));
+            testpkg::rename_product(renamed.script, product_name);
+            testpkg::write_file(out_path, testpkg::build_package(renamed));
+            return 0;
+        }
         plan.stub = testpkg::read_file(stub_path);
         for (const std::string& record : text_records) plan.script = testpkg::concat({plan.script, text_record(record)});
         plan.script = testpkg::concat(

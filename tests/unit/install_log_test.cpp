@@ -9,11 +9,13 @@
 
 #include "engine/install_log.h"
 #include "engine/special_folders.h"
+#include "engine/uninstall_registration.h"
 #include "format/package_format.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/registry.h"
 #include "frame/variables.h"
+#include "package/record_handlers.h"
 #include "package_writer.h"
 #include "stub_fixture.h"
 
@@ -150,45 +152,73 @@ TEST_F(InstallLogTest, FilePlacedOverAnExistingOneStaysOutOfTheLiveLog) {
     EXPECT_NE(live.find("b,C:\\Product\\new.txt\nd\n"), std::string::npos) << live;
 }
 
+enum class Entry { none, here, elsewhere };
+
 struct EarlierLogCase {
     const char* name;
     std::string earlier_log;  // at the install log path when the installation starts
     bool uninstaller_wanted;
-    std::vector<std::string> body;
+    Entry entry;  // whose uninstaller the product's uninstall entry names
+    bool taken_over;
 };
 
-// An installation over an earlier one of the same product carries the earlier
-// body forward, first and once, and never into the live log.
-TEST_F(InstallLogTest, TakesOverTheEarlierLogOfTheSameProduct) {
+// An installation over an earlier one of the same product carries the
+// earlier body forward, first and once, and never into the live log; but
+// only the earlier installation's own log, and of it only what removes that
+// installation's folders, files and keys.
+TEST_F(InstallLogTest, TakesOverOnlyTheEarlierInstallationsOwnLog) {
     const std::string header = "=== Carrowsetup log file ===\nDemo Product\nCarrowLogTestProduct\n0\n";
-    const std::string earlier_body = "a,C:\\Product\nb,C:\\Product\\kept.txt\n\ne,1,Software\\Product\n";
-    const std::vector<std::string> taken_over = {"a,C:\\Product\n", "b,C:\\Product\\kept.txt\n",
-                                                 "e,1,Software\\Product\n", "b,C:\\Product\\new.txt\n"};
-    const std::vector<std::string> own_only = {"b,C:\\Product\\kept.txt\n", "b,C:\\Product\\new.txt\n"};
+    const std::string product = folder_ + "\\Product";
+    const std::string carried = "a," + folder_ + "\na," + product + "\nb," + product + "\\kept.txt\n\ne,1,Software\\Product\n" +
+                                "c,1,Software\\Product,Folder\n";
+    const std::string dropped = "d,C:\\windows\\system32\\cmd.exe,/c echo\nf,C:\\lib.dll,DllRegisterServer\n"
+                                "b,C:\\outside.txt\nb," + product + "\\..\\..\\outside.txt\nh,C:\\Link.lnk\n";
+    const std::string earlier = carried + dropped;
+    const std::vector<std::string> taken_over = {"a," + folder_ + "\n", "a," + product + "\n", "b," + product + "\\kept.txt\n",
+                                                 "e,1,Software\\Product\n", "c,1,Software\\Product,Folder\n",
+                                                 "b," + product + "\\new.txt\n"};
+    const std::vector<std::string> own_only = {"b," + product + "\\kept.txt\n", "b," + product + "\\new.txt\n"};
     const EarlierLogCase cases[] = {
-        {"same product", header + earlier_body, true, taken_over},
-        {"another product", "=== Carrowsetup log file ===\nOther\nOtherProduct\n0\n" + earlier_body, true, own_only},
-        {"not a log", "=== Carrowsetup log file ===\r\nDemo Product\r\nCarrowLogTestProduct\r\n0\r\n" + earlier_body,
-         true, own_only},
-        {"no uninstaller wanted", header + earlier_body, false, own_only},
+        {"the earlier installation's", header + earlier, true, Entry::here, true},
+        {"another product's", "=== Carrowsetup log file ===\nOther\nOtherProduct\n0\n" + earlier, true, Entry::here,
+         false},
+        {"not a log", "=== Carrowsetup log file ===\r\nDemo Product\r\nCarrowLogTestProduct\r\n0\r\n" + earlier, true,
+         Entry::here, false},
+        {"no uninstaller wanted", header + earlier, false, Entry::here, false},
+        {"planted without an entry", header + earlier, true, Entry::none, false},
+        {"an entry of an installation elsewhere", header + earlier, true, Entry::elsewhere, false},
+        {"a zero byte", header + carried + std::string(1, '\0') + "d,cmd.exe\n", true, Entry::here, false},
+        {"a line of no kind", header + carried + "x," + product + "\n", true, Entry::here, false},
+        {"a kind without its comma", header + carried + "b\n", true, Entry::here, false},
+        {"bytes after the last line", header + carried + "b," + product, true, Entry::here, false},
     };
+    char* key = uninstall_key_path();
     for (const EarlierLogCase& c : cases) {
         SCOPED_TRACE(c.name);
         strlist_clear(g_state.log_lines);
         g_state.uninstaller_wanted = c.uninstaller_wanted;
         compute_uninstaller_paths();
+        delete_registry_key(HKEY_LOCAL_MACHINE, key, true);
+        if (c.entry != Entry::none) {
+            std::string command = c.entry == Entry::here ? g_state.uninstaller_path : "C:\\Other\\uninstall.exe";
+            ASSERT_EQ(write_registry_value(HKEY_LOCAL_MACHINE, key, "UninstallString", REG_SZ, command.c_str(),
+                                           DWORD(command.size() + 1)),
+                      ERROR_SUCCESS);
+        }
         testpkg::write_file(g_state.install_log_path, testpkg::Bytes(c.earlier_log.begin(), c.earlier_log.end()));
         start_install_log();
         std::string live_log = g_state.live_log_path;
-        record_log_line(kLogFile, "C:\\Product\\kept.txt", false, false);
-        record_log_line(kLogFile, "C:\\Product\\new.txt", true, false);
-        EXPECT_EQ(body(), c.body);
+        record_log_line(kLogFile, (product + "\\kept.txt").c_str(), false, false);
+        record_log_line(kLogFile, (product + "\\new.txt").c_str(), true, false);
+        EXPECT_EQ(body(), c.taken_over ? taken_over : own_only);
         finish_install_log(false);
         std::string live = file_text(live_log);
         DeleteFileA(live_log.c_str());
         EXPECT_EQ(live.find("kept.txt"), std::string::npos) << live;
-        EXPECT_NE(live.find("b,C:\\Product\\new.txt\n"), std::string::npos) << live;
+        EXPECT_NE(live.find("b," + product + "\\new.txt\n"), std::string::npos) << live;
     }
+    delete_registry_key(HKEY_LOCAL_MACHINE, key, true);
+    heap_free(key);
 }
 
 TEST_F(InstallLogTest, NamesTheInstallLogAfterTheUninstaller) {
@@ -239,7 +269,8 @@ struct FinishCase {
     bool uninstaller_placed;
 };
 
-TEST_F(InstallLogTest, FinishLeavesTheRightFiles) {
+// The commit's writes (the registration aside) and the finish step.
+TEST_F(InstallLogTest, CommitAndFinishLeaveTheRightFiles) {
     const FinishCase cases[] = {
         {true, true, true, false, true, true},
         {true, true, false, false, true, false},  // an empty or cut image never becomes the uninstaller
@@ -259,13 +290,17 @@ TEST_F(InstallLogTest, FinishLeavesTheRightFiles) {
         compute_uninstaller_paths();
         start_install_log();
         const testpkg::Bytes& source = c.package_intact ? package : damaged;
-        make_uninstaller_image(source.data(), source.size());
+        EXPECT_EQ(make_uninstaller_image(source.data(), source.size()) == ERROR_SUCCESS, c.package_intact);
         record_uninstaller_files();
         record_log_line(kLogFolder, folder_.c_str(), true, true);
         std::string live_log = g_state.live_log_path, image = g_state.image_path;
         std::string uninstaller = g_state.uninstaller_path, install_log = g_state.install_log_path;
         std::string expected_log;
         for (const std::string& line : log_lines()) expected_log += line;
+        if (c.committed && c.uninstaller_wanted) {
+            EXPECT_EQ(place_uninstaller() == ERROR_SUCCESS, c.uninstaller_placed);
+            EXPECT_EQ(write_install_log(), DWORD(ERROR_SUCCESS));
+        }
         finish_install_log(c.committed);
 
         EXPECT_EQ(exists(live_log.c_str()), c.live_log_left);
@@ -307,7 +342,9 @@ TEST_F(InstallLogTest, RegistersTheUninstallerQuoted) {
 // name that would make it the uninstall key itself, or a key above the
 // product's, must never be registered.
 TEST_F(InstallLogTest, RegistersNoProductWhoseKeyWouldHoldOthers) {
-    const char* const names[] = {"", "Carrow\\", "\\", "CarrowParent\\Child"};
+    // A comma cuts the key short when its line is read back: "...\\Carrow Co"
+    // for the first, the uninstall key itself for the second.
+    const char* const names[] = {"", "Carrow\\", "\\", "CarrowParent\\Child", "Carrow Co, Inc", ",1"};
     g_state.uninstaller_wanted = true;
     compute_uninstaller_paths();
     start_install_log();
@@ -320,6 +357,77 @@ TEST_F(InstallLogTest, RegistersNoProductWhoseKeyWouldHoldOthers) {
     EXPECT_EQ(delete_registry_key(registry_root(kLocalMachineRoot),
                                   "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CarrowParent", true),
               ERROR_FILE_NOT_FOUND);
+}
+
+// An entry naming another installation's uninstaller (the product installed
+// in a second folder, or another product of that name) is left as it is;
+// this installation's own entry, quoted or not, is written again.
+TEST_F(InstallLogTest, RegistersOverNoOtherInstallationsEntry) {
+    const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CarrowLogTestProduct";
+    g_state.uninstaller_wanted = true;
+    compute_uninstaller_paths();
+    const std::string own = g_state.uninstaller_path, quoted = "\"" + own + "\"";
+    const struct {
+        std::string registered;
+        std::string after;
+    } cases[] = {
+        {"\"C:\\Other Folder\\uninstall.exe\"", "\"C:\\Other Folder\\uninstall.exe\""},
+        {"MsiExec.exe /X{0}", "MsiExec.exe /X{0}"},
+        {own, quoted},
+        {quoted, quoted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.registered);
+        strlist_clear(g_state.log_lines);
+        start_install_log();
+        ASSERT_EQ(write_registry_value(HKEY_LOCAL_MACHINE, key.c_str(), "UninstallString", REG_SZ,
+                                       c.registered.c_str(), DWORD(c.registered.size() + 1)),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(write_uninstall_registration(), uint32_t(ERROR_SUCCESS));
+        DWORD type = 0;
+        char* command = static_cast<char*>(read_registry_value(HKEY_LOCAL_MACHINE, key.c_str(), "UninstallString", &type));
+        EXPECT_EQ(std::string(command ? command : ""), c.after);
+        heap_free(command);
+        bool registered = c.after == quoted;
+        EXPECT_EQ(body(), registered ? std::vector<std::string>{"e,2," + key + ",1\n"} : std::vector<std::string>{});
+        EXPECT_EQ(delete_registry_key(HKEY_LOCAL_MACHINE, key.c_str(), true), 0);
+        finish_install_log(true);
+        compute_uninstaller_paths();
+    }
+}
+
+// What the removal could not read back as it was written is never written:
+// a header line with a line feed would shift the header, a face name with a
+// comma the look's fields, a body text with a line feed would start a line
+// of its own ("b,C:\x" then "d,cmd.exe").
+TEST_F(InstallLogTest, WritesNothingThatWouldNotReadBack) {
+    const struct {
+        const char* name;
+        const char* title;
+        const char* product;
+        const char* face;
+        bool header_reads_back;
+    } cases[] = {
+        {"plain", "Demo Product", "CarrowLogTestProduct", "Tahoma", true},
+        {"a title with a line feed", "Demo\nProduct", "CarrowLogTestProduct", "Tahoma", false},
+        {"a name with a line feed", "Demo Product", "Carrow\nProduct", "Tahoma", false},
+        {"a face name with a comma", "Demo Product", "CarrowLogTestProduct", "Taho,ma", false},
+        {"a comma in the name", "Demo Product", "Carrow, Inc", "Tahoma", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        strlist_clear(g_state.log_lines);
+        replace_owned_text(g_state.product_title, heap_copy_text(c.title));
+        replace_owned_text(g_state.product_name, heap_copy_text(c.product));
+        lstrcpyA(g_state.title_face, c.face);
+        EXPECT_EQ(start_install_log(), c.header_reads_back);
+        finish_install_log(true);
+    }
+    strlist_clear(g_state.log_lines);
+    start_install_log();
+    record_log_line(kLogFile, "C:\\x\nd,cmd.exe", true, false);
+    record_log_line(kLogFile, "C:\\y", true, false);
+    EXPECT_EQ(body(), std::vector<std::string>{"b,C:\\y\n"});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine_test_support.h"
 #include "format/error_texts.h"
 #include "frame/message_box.h"
+#include "frame/variables.h"
 #include "install_worker_host.h"
 #include "package/languages.h"
 
@@ -78,6 +79,21 @@ protected:
         DiskFullAnswer::filler = root + kFillerName;
     }
 
+    // Fills the drive to leave that much free, then installs the payload into
+    // its CarrowApp folder with the user's answer to the full drive ready.
+    void install_on_full_drive(const Bytes& payload, ULONGLONG left_free, int answer) {
+        ULARGE_INTEGER free_bytes = {};
+        ASSERT_TRUE(GetDiskFreeSpaceExA(root.c_str(), &free_bytes, nullptr, nullptr));
+        ASSERT_GT(free_bytes.QuadPart, kLeftFree + kPayloadSize) << "the drive is too small to start";
+        ASSERT_TRUE(write_filler(DiskFullAnswer::filler, free_bytes.QuadPart - left_free));
+        use_package(
+            {testpkg::GroupPlan{root + "CarrowApp", 0, 0, 0, {testpkg::file_entry("payload.bin", 0, payload)}}});
+        DiskFullAnswer::answer = answer;
+        DiskFullAnswer::shown.clear();
+        g_state.install_ok = true;
+        run_worker();
+    }
+
     std::string root;
 };
 
@@ -95,16 +111,7 @@ TEST_F(WorkerDiskFullTest, OkAfterFreeingSpaceWritesAgainAndCancelRollsBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer == IDOK ? "OK" : "Cancel");
-        ULARGE_INTEGER free_bytes = {};
-        ASSERT_TRUE(GetDiskFreeSpaceExA(root.c_str(), &free_bytes, nullptr, nullptr));
-        ASSERT_GT(free_bytes.QuadPart, kLeftFree + kPayloadSize) << "the drive is too small to start";
-        ASSERT_TRUE(write_filler(DiskFullAnswer::filler, free_bytes.QuadPart - kLeftFree));
-        use_package(
-            {testpkg::GroupPlan{root + "CarrowApp", 0, 0, 0, {testpkg::file_entry("payload.bin", 0, payload)}}});
-        DiskFullAnswer::answer = c.answer;
-        DiskFullAnswer::shown.clear();
-        g_state.install_ok = true;
-        run_worker();
+        ASSERT_NO_FATAL_FAILURE(install_on_full_drive(payload, kLeftFree, c.answer));
 
         ASSERT_EQ(DiskFullAnswer::shown.size(), 1u);
         EXPECT_EQ(DiskFullAnswer::shown[0].text, "disk full '" + target + "'");
@@ -114,6 +121,65 @@ TEST_F(WorkerDiskFullTest, OkAfterFreeingSpaceWritesAgainAndCancelRollsBack) {
         EXPECT_EQ(names_in(root), c.left_on_drive);
         EXPECT_EQ(g_state.install_ok, c.written);
         EXPECT_EQ(HostRecord::posted, std::vector<Posted>{c.posted});
+        remove_folder_tree(root + "CarrowApp");
+        DeleteFileA(DiskFullAnswer::filler.c_str());
+        reset_between_runs();
+    }
+}
+
+// The drive fills at the commit: the files fit, the uninstaller (or, with
+// one page more, the install log after it) does not. The user is asked;
+// Cancel rolls the installation back (no cut log, no empty uninstaller, no
+// registration), OK after freeing space completes it.
+TEST_F(WorkerDiskFullTest, FullAtTheCommitAsksThenRollsBackOrCompletes) {
+    constexpr ULONGLONG kPage = 4096;  // the small drive's unit of space
+    const Bytes payload = random_bytes(kPayloadSize);
+    const char* registration = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CarrowWorkerProduct";
+    const std::string earlier_log = "an earlier installation's log\n";
+    const struct {
+        int answer;
+        ULONGLONG room_after_files;
+        const char* not_written;
+        bool over_earlier_log;  // which then stays as it was
+        bool completed;
+        std::vector<std::string> left_on_drive;
+    } cases[] = {
+        {IDCANCEL, 0, "uninstall.exe", false, false, {kFillerName}},
+        {IDCANCEL, kPage, "uninstall.log", false, false, {kFillerName}},
+        {IDCANCEL, kPage, "uninstall.log", true, false, {"CarrowApp", kFillerName}},
+        {IDOK, 0, "uninstall.exe", false, true, {"CarrowApp"}},
+    };
+    g_state.uninstaller_wanted = true;
+    set_variable("%InstallPath%", (root + "CarrowApp").c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.answer == IDOK ? "OK, " : "Cancel, ") + c.not_written +
+                     (c.over_earlier_log ? ", over an earlier log" : ""));
+        const std::string log = root + "CarrowApp\\uninstall.log";
+        if (c.over_earlier_log) {
+            ASSERT_TRUE(CreateDirectoryA((root + "CarrowApp").c_str(), nullptr));
+            testpkg::write_file(log, Bytes(earlier_log.begin(), earlier_log.end()));
+        }
+        ASSERT_NO_FATAL_FAILURE(install_on_full_drive(payload, kPayloadSize + c.room_after_files, c.answer));
+        if (c.over_earlier_log) EXPECT_EQ(read_file(log), earlier_log);
+
+        ASSERT_EQ(DiskFullAnswer::shown.size(), 1u);
+        EXPECT_EQ(DiskFullAnswer::shown[0].text, "disk full '" + root + "CarrowApp\\" + c.not_written + "'");
+        EXPECT_EQ(DiskFullAnswer::shown[0].style, kDiskFullStyle);
+        EXPECT_EQ(names_in(root), c.left_on_drive);
+        if (c.over_earlier_log) EXPECT_EQ(names_in(root + "CarrowApp"), std::vector<std::string>{"uninstall.log"});
+        if (c.completed) {
+            EXPECT_EQ(names_in(root + "CarrowApp"),
+                      (std::vector<std::string>{"payload.bin", "uninstall.exe", "uninstall.log"}));
+        }
+        EXPECT_EQ(install_done(), c.completed);
+        EXPECT_EQ(g_state.install_ok, c.completed);
+        HKEY key = nullptr;
+        bool registered = RegOpenKeyExA(HKEY_LOCAL_MACHINE, registration, 0, KEY_READ, &key) == ERROR_SUCCESS;
+        if (key) RegCloseKey(key);
+        EXPECT_EQ(registered, c.completed);
+        EXPECT_EQ(HostRecord::posted, (std::vector<Posted>{c.completed ? Posted{WM_COMMAND, kControlNext}
+                                                                        : Posted{kMessageCloseWizard, 0}}));
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, registration);
         remove_folder_tree(root + "CarrowApp");
         DeleteFileA(DiskFullAnswer::filler.c_str());
         reset_between_runs();
