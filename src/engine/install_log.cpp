@@ -20,7 +20,6 @@ constexpr char kLogExtension[] = ".log";
 constexpr char kAppearanceFormat[] = "%u,0x%X,0x%X,0x%X,0x%X,%s,0x%X,%s,0x%X";
 constexpr int kFormattedTextSize = 1025;  // wsprintfA writes at most 1,024 characters
 
-constexpr char kUninstallKeyPrefix[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr char kDisplayNameValue[] = "DisplayName";
 constexpr char kUninstallStringValue[] = "UninstallString";
 constexpr int kRegistrationRoot = 2;  // HKEY_LOCAL_MACHINE
@@ -227,6 +226,10 @@ bool is_registrable_name(const char* name) {
 }
 
 }  // namespace
+
+bool is_log_line_recorded(const char* line) {
+    return sync_log_index() ? is_at(index_place(line), line) : strlist_find(g_state.log_lines, line, 0, 0) >= 0;
+}
 
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder) {
     if (skip_special_folder && text && strlist_find(g_state.folder_paths, text, 0, 0) >= 0) return;

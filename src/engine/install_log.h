@@ -21,6 +21,12 @@ constexpr char kLogShortcut = 'h';
 // recorded at all; with the live flag the line goes to the live log too.
 // Called from the install worker only.
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder);
+// Whether the whole line, line feed included, is recorded (letter case aside).
+bool is_log_line_recorded(const char* line);
+
+// The system's uninstall entries: the product's own is this key and its name,
+// under HKEY_LOCAL_MACHINE.
+inline constexpr char kUninstallKeyPrefix[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // Every temporary file of the program carries this prefix.
 constexpr char kTempFilePrefix[] = "CRW";

@@ -10,6 +10,7 @@
 #include "frame/path_utils.h"
 #include "frame/text_utils.h"
 #include "uninstall/file_removal.h"
+#include "uninstall/removal_paths.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ constexpr char kKeyErrorText[] = "Error deleting registry key '%s'.\n%s";
 // carry an end list entry's fields.
 constexpr int kRootField = 0, kKeyField = 1, kValueNameField = 2, kRecursiveField = 2;
 constexpr int kProgramField = 0, kFileField = 1, kFolderField = 2, kWaitField = 3;
+// Key levels below a root from which a key may go with all its subkeys.
+constexpr int kGuardedKeyLevels = 2;
+constexpr int kClassesKeyLevels = 1;
 constexpr int kLibraryField = 0, kFunctionField = 1, kFirstArgumentField = 2, kSecondArgumentField = 3;
 
 const char* field(const LineRemoval& removal, int index) { return field_text(removal.fields, index); }
@@ -52,31 +56,54 @@ void report_registry_error(const LineRemoval& removal, LONG result, const char* 
     heap_free(key);
 }
 
+// A folder that was there before the installation is recorded with a
+// trailing backslash: it goes when empty, like the folders the installation
+// made, but it is never offered for deletion with what it holds.
 void remove_folder(LineRemoval& removal, const char* path) {
     removal.status = kFilesStatus;
     removal.display = path;
-    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-    // A folder that cannot be listed counts as empty: so is one that is gone.
-    if (folder_is_empty(path, true)) {
-        RemoveDirectoryA(path);
-    } else {
-        strlist_append(g_state.leftover_folders, path);
+    char* folder = heap_copy_text(path);
+    if (!folder) return;
+    strip_trailing_separator(folder);
+    const bool existed_before = lstrlenA(folder) < lstrlenA(path);
+    PathFound found = look_at_removal_path(folder, true, removal.logged_folders);
+    if (found == PathFound::link) remove_link(folder);
+    if (found == PathFound::expected) {
+        SetFileAttributesA(folder, FILE_ATTRIBUTE_NORMAL);
+        // A folder that cannot be listed counts as empty: so is one that is gone.
+        if (folder_is_empty(folder, true)) {
+            RemoveDirectoryA(folder);
+        } else if (!existed_before) {
+            strlist_append(g_state.leftover_folders, folder);
+        }
     }
+    heap_free(folder);
+}
+
+// Whether a file line's path holds what the installation put there. A link
+// goes as a link; a folder now standing there is left to the user, among
+// the leftovers.
+bool holds_installed_file(const LineRemoval& removal, const char* path) {
+    PathFound found = look_at_removal_path(path, false, removal.logged_folders);
+    if (found == PathFound::link) remove_link(path);
+    if (found == PathFound::other_kind) strlist_append(g_state.leftover_folders, path);
+    return found == PathFound::expected;
 }
 
 void remove_file(LineRemoval& removal, const char* path) {
     removal.status = kFilesStatus;
     removal.display = path;
-    remove_installed_file(removal.window, path);
+    if (holds_installed_file(removal, path)) remove_installed_file(removal.window, path);
 }
 
 void remove_shortcut(LineRemoval& removal, const char* path) {
     removal.status = kShortcutsStatus;
     removal.display = path;
-    remove_installed_file(removal.window, path);
+    if (holds_installed_file(removal, path)) remove_installed_file(removal.window, path);
 }
 
 void remove_shared(LineRemoval& removal, const char* path) {
+    if (!holds_installed_file(removal, path)) return;
     SharedRemoval outcome = remove_shared_file(removal.window, path);
     if (outcome == SharedRemoval::still_used) return;
     removal.status = kSharedFilesStatus;
@@ -90,10 +117,24 @@ void remove_value(LineRemoval& removal, const char*) {
     report_registry_error(removal, result, kValueErrorCaption, kValueErrorText, value_name);
 }
 
+// A root, or one of its first-level keys (Software, Control Panel, System),
+// holds what every program keeps there: never deleted with all its subkeys,
+// whatever a line says. The classes root is the exception, as its
+// first-level keys are the extension and class keys that associations make.
+bool may_delete_subkeys(HKEY root, const char* key_path) {
+    int levels = 0;
+    for (const char* c = key_path; *c; ++c) {
+        if (*c != '\\' && (c == key_path || c[-1] == '\\')) ++levels;
+    }
+    return levels >= (root == HKEY_CLASSES_ROOT ? kClassesKeyLevels : kGuardedKeyLevels);
+}
+
 void remove_key(LineRemoval& removal, const char*) {
     removal.status = kKeysStatus;
-    bool recursive = number_field(removal.fields, kRecursiveField, 0) != 0;
-    LONG result = delete_registry_key(root_field(removal), field(removal, kKeyField), recursive);
+    const char* key_path = field(removal, kKeyField);
+    bool recursive = number_field(removal.fields, kRecursiveField, 0) != 0 &&
+                     may_delete_subkeys(root_field(removal), key_path);
+    LONG result = delete_registry_key(root_field(removal), key_path, recursive);
     report_registry_error(removal, result, kKeyErrorCaption, kKeyErrorText, nullptr);
 }
 
