@@ -75,9 +75,11 @@ void record_existing_folder(const char* folder) {
     if (strlist_find(g_state.folder_paths, folder, 0, 0) >= 0) return;
     const char kind[] = {kLogFolder, ',', '\0'};
     char* made = join_texts(kind, folder, "\n");
-    char* existing = join_texts(folder, "\\");
-    if (made && existing && !is_log_line_recorded(made)) record_log_line(kLogFolder, existing, false, false);
-    heap_free(existing);
+    if (made && !is_log_line_recorded(made)) {
+        // The made line's line feed becomes the backslash: "a,<folder>\".
+        made[lstrlenA(made) - 1] = '\\';
+        record_log_line(kLogFolder, made + sizeof kind - 1, false, false);
+    }
     heap_free(made);
 }
 

@@ -228,7 +228,7 @@ bool is_registrable_name(const char* name) {
 }  // namespace
 
 bool is_log_line_recorded(const char* line) {
-    return sync_log_index() ? is_at(index_place(line), line) : strlist_find(g_state.log_lines, line, 0, 0) >= 0;
+    return sync_log_index() && is_at(index_place(line), line);
 }
 
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder) {

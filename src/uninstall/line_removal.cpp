@@ -59,51 +59,20 @@ void report_registry_error(const LineRemoval& removal, LONG result, const char* 
 // A folder that was there before the installation is recorded with a
 // trailing backslash: it goes when empty, like the folders the installation
 // made, but it is never offered for deletion with what it holds.
-void remove_folder(LineRemoval& removal, const char* path) {
-    removal.status = kFilesStatus;
-    removal.display = path;
-    char* folder = heap_copy_text(path);
-    if (!folder) return;
-    strip_trailing_separator(folder);
-    const bool existed_before = lstrlenA(folder) < lstrlenA(path);
-    PathFound found = look_at_removal_path(folder, true, removal.logged_folders);
-    if (found == PathFound::link) remove_link(folder);
-    if (found == PathFound::expected) {
-        SetFileAttributesA(folder, FILE_ATTRIBUTE_NORMAL);
-        // A folder that cannot be listed counts as empty: so is one that is gone.
-        if (folder_is_empty(folder, true)) {
-            RemoveDirectoryA(folder);
-        } else if (!existed_before) {
-            strlist_append(g_state.leftover_folders, folder);
-        }
+void remove_folder(LineRemoval&, const char* path) {
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    // A folder that cannot be listed counts as empty: so is one that is gone.
+    if (folder_is_empty(path, true)) {
+        RemoveDirectoryA(path);
+    } else if (path[lstrlenA(path) - 1] != '\\') {
+        strlist_append(g_state.leftover_folders, path);
     }
-    heap_free(folder);
 }
 
-// Whether a file line's path holds what the installation put there. A link
-// goes as a link; a folder now standing there is left to the user, among
-// the leftovers.
-bool holds_installed_file(const LineRemoval& removal, const char* path) {
-    PathFound found = look_at_removal_path(path, false, removal.logged_folders);
-    if (found == PathFound::link) remove_link(path);
-    if (found == PathFound::other_kind) strlist_append(g_state.leftover_folders, path);
-    return found == PathFound::expected;
-}
+void remove_file(LineRemoval& removal, const char* path) { remove_installed_file(removal.window, path); }
 
-void remove_file(LineRemoval& removal, const char* path) {
-    removal.status = kFilesStatus;
-    removal.display = path;
-    if (holds_installed_file(removal, path)) remove_installed_file(removal.window, path);
-}
-
-void remove_shortcut(LineRemoval& removal, const char* path) {
-    removal.status = kShortcutsStatus;
-    removal.display = path;
-    if (holds_installed_file(removal, path)) remove_installed_file(removal.window, path);
-}
-
+// The status and the path show only once the count reached zero.
 void remove_shared(LineRemoval& removal, const char* path) {
-    if (!holds_installed_file(removal, path)) return;
     SharedRemoval outcome = remove_shared_file(removal.window, path);
     if (outcome == SharedRemoval::still_used) return;
     removal.status = kSharedFilesStatus;
@@ -111,7 +80,6 @@ void remove_shared(LineRemoval& removal, const char* path) {
 }
 
 void remove_value(LineRemoval& removal, const char*) {
-    removal.status = kValuesStatus;
     const char* value_name = field(removal, kValueNameField);
     LONG result = delete_registry_value(root_field(removal), field(removal, kKeyField), value_name);
     report_registry_error(removal, result, kValueErrorCaption, kValueErrorText, value_name);
@@ -122,15 +90,14 @@ void remove_value(LineRemoval& removal, const char*) {
 // whatever a line says. The classes root is the exception, as its
 // first-level keys are the extension and class keys that associations make.
 bool may_delete_subkeys(HKEY root, const char* key_path) {
-    int levels = 0;
-    for (const char* c = key_path; *c; ++c) {
-        if (*c != '\\' && (c == key_path || c[-1] == '\\')) ++levels;
+    int levels = root == HKEY_CLASSES_ROOT ? kClassesKeyLevels : kGuardedKeyLevels;
+    for (char before = '\\'; *key_path; before = *key_path++) {
+        if (before == '\\' && *key_path != '\\') --levels;
     }
-    return levels >= (root == HKEY_CLASSES_ROOT ? kClassesKeyLevels : kGuardedKeyLevels);
+    return levels <= 0;
 }
 
 void remove_key(LineRemoval& removal, const char*) {
-    removal.status = kKeysStatus;
     const char* key_path = field(removal, kKeyField);
     bool recursive = number_field(removal.fields, kRecursiveField, 0) != 0 &&
                      may_delete_subkeys(root_field(removal), key_path);
@@ -139,14 +106,12 @@ void remove_key(LineRemoval& removal, const char*) {
 }
 
 void run_end_launch(LineRemoval& removal, const char*) {
-    removal.status = kProgramsStatus;
     Launch launch = {field(removal, kProgramField), field(removal, kFileField), field(removal, kFolderField),
                      number_field(removal.fields, kWaitField, 1) != 0, false, 0};
     launch_entry(launch, ListSlot{});
 }
 
 void run_end_registration(LineRemoval& removal, const char*) {
-    removal.status = kLibraryCallsStatus;
     LibraryCall call = {field(removal, kLibraryField), field(removal, kFunctionField),
                         field(removal, kFirstArgumentField), field(removal, kSecondArgumentField), false};
     call_library_function(call, ListSlot{});
@@ -154,22 +119,24 @@ void run_end_registration(LineRemoval& removal, const char*) {
 
 // Lines that carry one path take the whole text: the format has no escape,
 // so a path holding a comma would otherwise be cut and the cut path, some
-// other file or folder, removed.
+// other file or folder, removed. Each path is looked at before it is acted
+// on, and shown as it goes.
 struct LineKind {
     char kind;
     bool whole_path;
+    const char* status;  // none: the line sets its own
     void (*remove)(LineRemoval& removal, const char* text);
 };
 
 constexpr LineKind kLineKinds[] = {
-    {kLogFolder, true, remove_folder},
-    {kLogFile, true, remove_file},
-    {kLogShortcut, true, remove_shortcut},
-    {kLogSharedFile, true, remove_shared},
-    {kLogValue, false, remove_value},
-    {kLogKey, false, remove_key},
-    {kLogEndLaunch, false, run_end_launch},
-    {kLogEndRegistration, false, run_end_registration},
+    {kLogFolder, true, kFilesStatus, remove_folder},
+    {kLogFile, true, kFilesStatus, remove_file},
+    {kLogShortcut, true, kShortcutsStatus, remove_file},
+    {kLogSharedFile, true, nullptr, remove_shared},
+    {kLogValue, false, kValuesStatus, remove_value},
+    {kLogKey, false, kKeysStatus, remove_key},
+    {kLogEndLaunch, false, kProgramsStatus, run_end_launch},
+    {kLogEndRegistration, false, kLibraryCallsStatus, run_end_registration},
 };
 
 }  // namespace
@@ -178,11 +145,15 @@ void remove_log_line(LineRemoval& removal, const LogLine& line) {
     removal.display = "";
     for (const LineKind& kind : kLineKinds) {
         if (kind.kind != line.kind) continue;
+        if (kind.whole_path ? !*line.text : !split_fields(removal.fields, line.text, false)) return;
+        if (kind.status) removal.status = kind.status;
         if (kind.whole_path) {
-            if (*line.text) kind.remove(removal, line.text);
-        } else if (split_fields(removal.fields, line.text, false)) {
-            kind.remove(removal, line.text);
+            if (kind.status) removal.display = line.text;
+            // The text lies in the log body, which the worker owns and cuts.
+            char* path = const_cast<char*>(line.text);
+            if (!holds_what_was_made(path, kind.kind == kLogFolder)) return;
         }
+        kind.remove(removal, line.text);
         return;
     }
 }

@@ -9,7 +9,6 @@
 struct LineRemoval {
     HWND window;          // none in a silent rollback
     StrList fields;       // the worker thread's own field list
-    StrList logged_folders;  // every folder of the log, for the links planted there
     const char* status;   // kept from line to line until a line sets another
     const char* display;  // what the line acted on, for the file line; empty when nothing
 };

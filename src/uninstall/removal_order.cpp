@@ -9,47 +9,31 @@
 
 namespace {
 
-constexpr char kRegistrationRootField[] = "2,";  // HKEY_LOCAL_MACHINE
-
-// The length of the path without its last extension.
-int stem_length(const char* path) {
-    const char* name = name_part(path);
-    int dot = find_last_character(name, '.', kWholeText, Case::sensitive);
-    return int(name - path) + (dot < 0 ? lstrlenA(name) : dot);
-}
+constexpr int kLogExtensionLength = 4;  // ".log", which every log path ends with
 
 bool starts_with(const char* text, const char* part) {
     return find_text(text, part, lstrlenA(part), Case::insensitive) == 0;
 }
 
-bool is_own_file(const char* path, const OwnLines& own) {
-    return own.log_stem && starts_with(path, own.log_stem) && stem_length(path) == lstrlenA(own.log_stem);
-}
-
-// The key ends at the next comma, or with the line.
-bool is_own_registration(const char* text, const OwnLines& own) {
-    if (!own.registration || !starts_with(text, own.registration)) return false;
-    char after = text[lstrlenA(own.registration)];
-    return after == ',' || after == '\0';
-}
-
 }  // namespace
 
-bool note_own_lines(OwnLines& own, const char* log_path, const char* product_name) {
-    own.log_stem = log_path ? copy_text_part(log_path, stem_length(log_path)) : nullptr;
-    own.registration = join_texts(kRegistrationRootField, kUninstallKeyPrefix, product_name ? product_name : "");
-    return own.log_stem && own.registration;
+void note_own_lines(OwnLines& own, const char* log_path) {
+    int length = log_path ? lstrlenA(log_path) - kLogExtensionLength : 0;
+    own.log_stem = length > 0 ? copy_text_part(log_path, length) : nullptr;
 }
 
 void forget_own_lines(OwnLines& own) {
     heap_free(own.log_stem);
-    heap_free(own.registration);
-    own = {};
+    own.log_stem = nullptr;
 }
 
+// Lines that only look like the uninstaller's, another file of the same name
+// or another program's entry, just go a little later.
 RemovalPass pass_of_line(const LogLine& line, const OwnLines& own) {
     if (line.kind == kLogFolder) return RemovalPass::folders;
-    if (line.kind == kLogFile && is_own_file(line.text, own)) return RemovalPass::uninstaller;
-    if (line.kind == kLogKey && is_own_registration(line.text, own)) return RemovalPass::uninstaller;
+    if (line.kind == kLogFile && own.log_stem && starts_with(line.text, own.log_stem)) return RemovalPass::uninstaller;
+    if (line.kind == kLogKey && find_text(line.text, kUninstallKeyPrefix, kWholeText, Case::insensitive) >= 0) {
+        return RemovalPass::uninstaller;
+    }
     return RemovalPass::product;
 }

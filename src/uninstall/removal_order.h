@@ -11,13 +11,13 @@ enum class RemovalPass { product, uninstaller, folders };
 constexpr int kRemovalPasses = 3;
 
 // What tells the uninstaller's own lines: its files share the log's folder
-// and name but for the extension; its registration is the product's entry.
+// and name but for the extension; its registration lies below the system's
+// uninstall key.
 struct OwnLines {
-    char* log_stem;      // the log path without its extension
-    char* registration;  // the key line's start: root, comma, key
+    char* log_stem;  // the log path without its extension
 };
 
-// False when memory ran out; then no line counts as the uninstaller's own.
-bool note_own_lines(OwnLines& own, const char* log_path, const char* product_name);
+// Without a log path, or memory, no file counts as the uninstaller's own.
+void note_own_lines(OwnLines& own, const char* log_path);
 void forget_own_lines(OwnLines& own);
 RemovalPass pass_of_line(const LogLine& line, const OwnLines& own);

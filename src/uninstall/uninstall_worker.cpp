@@ -16,7 +16,6 @@
 #include "uninstall/line_removal.h"
 #include "uninstall/log_text.h"
 #include "uninstall/removal_order.h"
-#include "uninstall/removal_paths.h"
 
 namespace {
 
@@ -118,8 +117,7 @@ bool walk_lines_back(RemovalPass pass, const OwnLines& own, LineRemoval& removal
 
 bool walk_every_pass(HWND window, LineRemoval& removal, size_t line_feeds) {
     OwnLines own = {};
-    note_own_lines(own, g_state.install_log_path, g_state.product_name);
-    note_logged_folders(g_state.log_body, g_state.log_body_size, removal.logged_folders);
+    note_own_lines(own, g_state.install_log_path);
     ProgressView view = {{GetDlgItem(window, kControlProgress), 0}, line_feeds, 0};
     bool walked = true;
     for (int pass = 0; walked && pass < kRemovalPasses; ++pass) {
@@ -155,13 +153,11 @@ DWORD WINAPI uninstall_worker(void* parameter) {
     if (g_state.temp_folder) SetCurrentDirectoryA(g_state.temp_folder);
     LineWalk walk;
     if (!g_state.log_body || !start_line_walk(g_state.log_body, g_state.log_body_size, walk)) return kWorkerNoLines;
-    LineRemoval removal = {window, {}, {}, "", ""};
-    bool walked = strlist_create(removal.fields) && strlist_create(removal.logged_folders) &&
-                  walk_every_pass(window, removal, walk.line_feeds);
+    LineRemoval removal = {window, {}, "", ""};
+    bool walked = strlist_create(removal.fields) && walk_every_pass(window, removal, walk.line_feeds);
     // The last line's texts stand exactly: sent, after any timer step.
     if (window) show_waiting_line(window);
     strlist_destroy(removal.fields);
-    strlist_destroy(removal.logged_folders);
     if (walked) finish_walk(window);
     return kWorkerFinished;
 }

@@ -63,11 +63,12 @@ TEST_F(RemovalGuardsTest, SharedFileReplacedByAFolderKeepsItsCount) {
     EXPECT_EQ(list_texts(g_state.leftover_folders), std::vector<std::string>{shared});
 }
 
-// A link planted at one of the log's folders points at someone else's files:
-// nothing is deleted through it, and it is never offered as a leftover.
-TEST_F(RemovalGuardsTest, LinkAtALoggedFolderIsNeverFollowed) {
+// A link planted on the way to a file or folder of the log points at someone
+// else's files: nothing is deleted through it, and it is never offered as a
+// leftover.
+TEST_F(RemovalGuardsTest, PlantedLinkIsNeverFollowed) {
     const struct {
-        const char* linked;  // the folder of the log that became a link
+        const char* linked;  // the folder that became a link
         const char* body;    // %s is the scratch folder
     } cases[] = {
         {"App\\data", "a,%s\\App\na,%s\\App\\data\nb,%s\\App\\data\\readme.txt\nh,%s\\App\\data\\Demo.lnk\n"},
@@ -92,6 +93,20 @@ TEST_F(RemovalGuardsTest, LinkAtALoggedFolderIsNeverFollowed) {
         for (const std::string& folder : list_texts(g_state.leftover_folders)) EXPECT_NE(folder, link.path);
         EXPECT_TRUE(list_texts(g_state.restart_deletions).empty());
     }
+}
+
+// The system's own folders may be links, as Wine makes the user's: a
+// shortcut there goes as usual.
+TEST_F(RemovalGuardsTest, ShortcutInALinkedSystemFolderIsRemoved) {
+    char profile[MAX_PATH] = "";
+    GetEnvironmentVariableA("USERPROFILE", profile, MAX_PATH);
+    const std::string desktop = std::string(profile) + "\\Desktop";
+    if (!is_link(desktop)) GTEST_SKIP() << "the desktop is no link here";
+    ASSERT_GE(strlist_find(g_state.folder_paths, desktop.c_str(), 0, 0), 0) << "the desktop is no system folder";
+    const std::string shortcut = desktop + "\\CarrowGuard.lnk";
+    write_text_file(shortcut, "link");
+    EXPECT_EQ(replay("h," + shortcut + "\n"), kWorkerFinished);
+    EXPECT_FALSE(exists(shortcut));
 }
 
 // A root, or a first-level key below it, is never deleted with its subkeys;
@@ -128,24 +143,23 @@ class RemovalOrderTest : public UninstallTest {};
 
 TEST_F(RemovalOrderTest, TheUninstallersOwnLinesGoInTheirOwnPass) {
     OwnLines own = {};
-    ASSERT_TRUE(note_own_lines(own, "C:\\Product\\uninstall.log", "Product"));
+    note_own_lines(own, "C:\\Product\\uninstall.log");
     const std::string key = std::string(kUninstallKeyPrefix) + "Product";
-    const std::string registration = "2," + key + ",1", bare = "2," + key, longer = "2," + key + "2,1",
-                      other_root = "1," + key + ",1", value = "2," + key + ",DisplayName";
+    const std::string registration = "2," + key + ",1", other_product = "2," + key + "2,1",
+                      value = "2," + key + ",DisplayName";
     const struct {
         LogLine line;
         RemovalPass pass;
     } cases[] = {
         {{'b', "C:\\Product\\uninstall.exe"}, RemovalPass::uninstaller},
         {{'b', "c:\\product\\UNINSTALL.LOG"}, RemovalPass::uninstaller},
-        {{'b', "C:\\Product\\uninstall.exe.bak"}, RemovalPass::product},
-        {{'b', "C:\\Product\\uninstaller.exe"}, RemovalPass::product},
+        {{'b', "C:\\Product\\uninstall.exe.bak"}, RemovalPass::uninstaller},
+        {{'b', "C:\\Product\\app.exe"}, RemovalPass::product},
         {{'b', "C:\\Other\\uninstall.exe"}, RemovalPass::product},
         {{'h', "C:\\Product\\uninstall.lnk"}, RemovalPass::product},
         {{'e', registration.c_str()}, RemovalPass::uninstaller},
-        {{'e', bare.c_str()}, RemovalPass::uninstaller},
-        {{'e', longer.c_str()}, RemovalPass::product},
-        {{'e', other_root.c_str()}, RemovalPass::product},
+        {{'e', other_product.c_str()}, RemovalPass::uninstaller},
+        {{'e', "1,Software\\Product,1"}, RemovalPass::product},
         {{'c', value.c_str()}, RemovalPass::product},
         {{'a', "C:\\Product"}, RemovalPass::folders},
         {{'a', "C:\\Product\\"}, RemovalPass::folders},
