@@ -6,10 +6,8 @@
 #include "frame/message_box.h"
 #include "frame/startup.h"
 #include "package/record_interpreter.h"
-#include "uninstall/file_removal.h"
 #include "uninstall/uninstaller_start.h"
 #include "wizard/background_window.h"
-#include "wizard/shared_file_question.h"
 #include "wizard/wizard_frame.h"
 
 namespace {
@@ -37,9 +35,6 @@ void run_message_loop() {
 
 void run_program() {
     if (!run_startup_stages()) return;
-    // Both removals ask it: the uninstaller's, and the rollback of a cancelled
-    // installation, which has no window to own the question.
-    g_shared_file_question = ask_shared_file_question;
     PackageHeader header;
     if (!read_package_header(g_state.package_file, header)) {
         show_startup_error("Error reading the module file header.");

@@ -4,7 +4,6 @@
 
 #include "engine/install_log.h"
 #include "frame/heap.h"
-#include "frame/path_utils.h"
 #include "frame/text_utils.h"
 
 namespace {

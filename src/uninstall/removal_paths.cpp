@@ -12,12 +12,13 @@ bool is_link(DWORD attributes) {
 }
 
 // Each folder above the path in turn, the path cut before its backslashes;
-// the path is its line's text, whole again afterwards. The system's own
-// folders may be links (Wine makes the user's folders so).
+// the path is its line's text, whole again afterwards. A bare drive ("C:")
+// names its current folder, not one on the way, and is skipped. The
+// system's own folders may be links (Wine makes the user's folders so).
 bool passes_planted_link(char* path) {
     bool found = false;
-    for (char* cursor = path; !found && *cursor; ++cursor) {
-        if (*cursor != '\\') continue;
+    for (char* cursor = path + 1; !found && *cursor; ++cursor) {
+        if (*cursor != '\\' || cursor[-1] == ':') continue;
         *cursor = '\0';
         found = is_link(GetFileAttributesA(path)) && strlist_find(g_state.folder_paths, path, 0, 0) < 0;
         *cursor = '\\';

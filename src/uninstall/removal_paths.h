@@ -6,7 +6,6 @@
 // longer what the installation made either.
 #pragma once
 
-
 // True when the path holds the kind the line names, or nothing: the removal
 // goes on. Otherwise it is left alone, but for a link there, which goes as
 // a link, and a folder at a file's place, which joins the leftover folders

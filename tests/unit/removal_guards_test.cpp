@@ -109,6 +109,17 @@ TEST_F(RemovalGuardsTest, ShortcutInALinkedSystemFolderIsRemoved) {
     EXPECT_FALSE(exists(shortcut));
 }
 
+// Wine shows the root of its host drive as a link; a path there is no path
+// through a planted link.
+TEST_F(RemovalGuardsTest, FileBelowALinkedDriveRootIsRemoved) {
+    if (!is_link("Z:\\")) GTEST_SKIP() << "no linked drive root here";
+    const std::string file = "Z:\\tmp\\carrow-removal-drive-" + std::to_string(GetCurrentProcessId()) + ".txt";
+    write_text_file(file, "ours");
+    ASSERT_TRUE(exists(file));
+    EXPECT_EQ(replay("b," + file + "\n"), kWorkerFinished);
+    EXPECT_FALSE(exists(file));
+}
+
 // A root, or a first-level key below it, is never deleted with its subkeys;
 // the classes root's first-level keys are the associations' own.
 TEST_F(RemovalGuardsTest, RootsAndFirstLevelKeysKeepTheirSubkeys) {
