@@ -59,12 +59,14 @@ build_row_package() {
 
 # Runs a package whose wizard shows the installing and finish pages through
 # to Finish; extra steps run on the finish page before Finish is clicked.
+# The page is taken once the frame shows Finish: taken earlier, it may be
+# the installing page just as the finish page replaces it.
 install_through() {  # SETUP PRODUCT [STEP...]
   local setup=$1 caption="$2 Setup"
   shift 2
   [ "$(id -u)" -eq 0 ] && chown -R "$test_user" "$row"
   driver launch "$(winpath "$setup")" "" wait-window "$caption" "#32770" $row_limit \
-    select-page wait-text 1001 "Setup complete" $row_limit "$@" select-frame click 1012 wait-exit 0 $row_limit ||
+    wait-text 1012 "&Finish" $row_limit select-page wait-text 1001 "Setup complete" $row_limit "$@" select-frame click 1012 wait-exit 0 $row_limit ||
     fail "$caption did not run through to Finish"
 }
 

@@ -3,8 +3,6 @@
 # into a folder. The removal never reaches what the installation did not make.
 
 # A small product in FOLDER with readme.txt and data/readme.txt, installed.
-# The frame's Finish button is awaited: a page's text may be read from the
-# installing page just as the finish page replaces it.
 install_two_level_product() {  # PRODUCT FOLDER_NAME
   mkdir -p payload/data
   echo ours >payload/readme.txt
@@ -19,9 +17,7 @@ pages = ["installing", "finish"]
 [[files]]
 source = "payload"
 TOML
-  [ "$(id -u)" -eq 0 ] && chown -R "$test_user" "$row"
-  driver launch "$(winpath "$row/setup.exe")" "" wait-window "$1 Setup" "#32770" $row_limit \
-    wait-text 1012 "&Finish" $row_limit click 1012 wait-exit 0 $row_limit || fail "$1 did not install"
+  install_through setup.exe "$1"
 }
 
 # Starts the product's uninstaller and answers its question; the copy's
