@@ -54,8 +54,10 @@ build_product() {  # LETTER
 
 install_product() {  # LETTER
   local caption="CarrowE2E Shared $1 Setup"
+  # The page is taken once the frame shows Finish, not while the installing
+  # page may still be there.
   driver launch "$(winpath "$work/setup_${1,,}.exe")" "" wait-window "$caption" "#32770" 30 \
-    select-page expect-text 1001 "Setup complete" select-frame click 1012 wait-exit 0 30 ||
+    wait-text 1012 "&Finish" 30 select-page expect-text 1001 "Setup complete" select-frame click 1012 wait-exit 0 30 ||
     fail "product $1: the wizard did not run through to Finish"
   [ -f "$program_files/CarrowE2E Shared $1/${1,,}.txt" ] || fail "product $1: its own file is missing"
   cmp -s "$work/shared/$library_name" "$library" || fail "product $1: the shared library is missing"
