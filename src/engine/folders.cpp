@@ -67,6 +67,22 @@ DWORD ask_create_error(const FolderRequest& request, const char* level, DWORD er
     return answer == IDYES ? ERROR_SUCCESS : error;
 }
 
+// A requested folder that was there before the installation carries a
+// trailing backslash: still the same folder to every reader, and removed
+// when empty, but the uninstaller never offers it, with what the user keeps
+// in it, for deletion. One this installation made earlier keeps its line.
+void record_existing_folder(const char* folder) {
+    if (strlist_find(g_state.folder_paths, folder, 0, 0) >= 0) return;
+    const char kind[] = {kLogFolder, ',', '\0'};
+    char* made = join_texts(kind, folder, "\n");
+    if (made && !is_log_line_recorded(made)) {
+        // The made line's line feed becomes the backslash: "a,<folder>\".
+        made[lstrlenA(made) - 1] = '\\';
+        record_log_line(kLogFolder, made + sizeof kind - 1, false, false);
+    }
+    heap_free(made);
+}
+
 // True when the level exists afterwards and the walk goes on; otherwise
 // result holds what the whole creation returns.
 bool create_level(const FolderRequest& request, const char* level, bool requested_folder,
@@ -89,7 +105,11 @@ bool create_level(const FolderRequest& request, const char* level, bool requeste
     // Removal takes away the requested folder too when it is empty, unless it
     // is one of the system's special folders; a rollback takes away only the
     // folders this installation made, so a folder that was there stays.
-    if (created || requested_folder) record_log_line(kLogFolder, level, created, requested_folder);
+    if (created) {
+        record_log_line(kLogFolder, level, true, requested_folder);
+    } else if (requested_folder) {
+        record_existing_folder(level);
+    }
     return true;
 }
 

@@ -187,6 +187,10 @@ bool write_lines(HANDLE file, const StrList& lines) {
 
 }  // namespace
 
+bool is_log_line_recorded(const char* line) {
+    return sync_log_index() && is_at(index_place(line), line);
+}
+
 // The removal reads a line up to its line feed: a text holding one would
 // end the line early and make the rest a line of its own, of any kind.
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder) {

@@ -15,6 +15,12 @@
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder);
 // A whole line of an earlier log, with its line feed, not live.
 void record_whole_log_line(const char* line);
+// Whether the whole line, line feed included, is recorded (letter case aside).
+bool is_log_line_recorded(const char* line);
+
+// The system's uninstall entries: the product's own is this key and its name,
+// under HKEY_LOCAL_MACHINE.
+inline constexpr char kUninstallKeyPrefix[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // Every temporary file of the program carries this prefix.
 constexpr char kTempFilePrefix[] = "CRW";

@@ -1,14 +1,13 @@
 #include "engine/uninstall_registration.h"
 
 #include "engine/install_log.h"
-#include "frame/registry.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
+#include "frame/registry.h"
 #include "frame/text_utils.h"
 
 namespace {
 
-constexpr char kUninstallKeyPrefix[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr char kDisplayNameValue[] = "DisplayName";
 constexpr char kUninstallStringValue[] = "UninstallString";
 constexpr char kRegistrationLineHead[] = "2,";  // HKEY_LOCAL_MACHINE

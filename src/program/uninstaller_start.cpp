@@ -137,7 +137,8 @@ char* self_removal_batch_text(const char* program_path, const char* batch_path) 
 
 void run_uninstaller_start() {
     bool is_copy = false;
-    char* log_path = install_log_path(GetCommandLineA(), &is_copy);
+    // Kept for the worker, which leaves the uninstaller's own lines for last.
+    const char* log_path = g_state.install_log_path = install_log_path(GetCommandLineA(), &is_copy);
     if (read_install_log(log_path)) {
         run_startup_stage(1);
         // Every message of the uninstaller carries this caption.
@@ -150,5 +151,4 @@ void run_uninstaller_start() {
             hand_over_to_copy(log_path);
         }
     }
-    heap_free(log_path);
 }

@@ -29,8 +29,6 @@ constexpr char kConfirmText[] =
     "being used. This may cause some programs not to function if they \nstill require any of this "
     "files. Are you sure you want to proceed?";
 
-int keep_shared_file(HWND, const char*, const char*) { return kSharedFileNo; }
-
 // The tick count wraps after 49 days; the unsigned difference does not care.
 bool delete_within_window(const char* path) {
     DWORD start = GetTickCount();
@@ -68,8 +66,6 @@ bool user_keeps_shared_file(HWND window, const char* path) {
 }
 
 }  // namespace
-
-SharedFileQuestion g_shared_file_question = keep_shared_file;
 
 void remove_installed_file(HWND window, const char* path) {
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);

@@ -11,8 +11,9 @@ constexpr int kSharedFileYesToAll = 2;
 constexpr int kSharedFileNo = 3;
 
 // Asks whether to remove a shared file nothing uses any more: one of the
-// answers above. The question's dialog installs itself here; tests answer
-// through it. The default keeps the file, as leaving one does no harm.
+// answers above. It is the question's dialog (wizard/), which both removals
+// show: the uninstaller's, and the rollback of a cancelled installation,
+// without an owner; tests answer through it.
 using SharedFileQuestion = int (*)(HWND owner, const char* caption, const char* text);
 extern SharedFileQuestion g_shared_file_question;
 

@@ -16,6 +16,7 @@
 #include "uninstall/leftover_folders.h"
 #include "uninstall/leftover_view.h"
 #include "uninstall/line_removal.h"
+#include "uninstall/removal_order.h"
 
 namespace {
 
@@ -90,20 +91,36 @@ void show_waiting_line(HWND window) {
 
 void CALLBACK show_on_timer(HWND window, UINT, UINT_PTR, DWORD) { show_waiting_line(window); }
 
-// False when the window's user quit before the last line.
-bool walk_lines_back(LineWalk& walk, HWND window, LineRemoval& removal) {
-    ProgressView view = {{GetDlgItem(window, kControlProgressBar), 0}, walk.line_feeds, 0};
+// One pass over the lines from the last to the first; each line is put back
+// whole afterwards, for the next pass. False when the window's user quit.
+bool walk_lines_back(RemovalPass pass, const OwnLines& own, LineRemoval& removal, ProgressView& view) {
+    LineWalk walk;
+    start_line_walk(g_state.log_body, g_state.log_body_size, walk);
     LogLine line;
-    while (!walk.done) {
-        if (window) {
-            if (worker_told_to_stop()) return false;
-            advance_progress(view);
+    for (size_t cut = walk.end; take_previous_line(walk, line); cut = walk.end) {
+        if (pass_of_line(line, own) == pass) {
+            if (removal.window) {
+                if (worker_told_to_stop()) return false;
+                advance_progress(view);
+            }
+            remove_log_line(removal, line);
+            if (removal.window) leave_line(removal);
         }
-        if (!take_previous_line(walk, line)) break;
-        remove_log_line(removal, line);
-        if (window) leave_line(removal);
+        walk.body[cut] = kLogLineFeed;
     }
     return true;
+}
+
+bool walk_every_pass(HWND window, LineRemoval& removal, size_t line_feeds) {
+    OwnLines own = {};
+    note_own_lines(own, g_state.install_log_path);
+    ProgressView view = {{GetDlgItem(window, kControlProgressBar), 0}, line_feeds, 0};
+    bool walked = true;
+    for (int pass = 0; walked && pass < kRemovalPasses; ++pass) {
+        walked = walk_lines_back(RemovalPass(pass), own, removal, view);
+    }
+    forget_own_lines(own);
+    return walked;
 }
 
 void finish_walk(HWND window) {
@@ -133,8 +150,7 @@ DWORD WINAPI uninstall_worker(void* parameter) {
     LineWalk walk;
     if (!g_state.log_body || !start_line_walk(g_state.log_body, g_state.log_body_size, walk)) return kWorkerNoLines;
     LineRemoval removal = {window, {}, "", ""};
-    if (!strlist_create(removal.fields)) return kWorkerFinished;
-    bool walked = walk_lines_back(walk, window, removal);
+    bool walked = strlist_create(removal.fields) && walk_every_pass(window, removal, walk.line_feeds);
     // The last line's texts stand exactly: sent, after any timer step.
     if (window) show_waiting_line(window);
     strlist_destroy(removal.fields);

@@ -48,3 +48,5 @@ int ask_shared_file_question(HWND owner, const char* caption, const char* text) 
     const Question question = {caption, text};
     return int(show_dialog(kQuestionDialogId, owner, question_procedure, LPARAM(&question)));
 }
+
+SharedFileQuestion g_shared_file_question = ask_shared_file_question;

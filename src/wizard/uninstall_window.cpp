@@ -5,13 +5,11 @@
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
 #include "package/languages.h"
-#include "uninstall/file_removal.h"
 #include "uninstall/leftover_tree.h"
 #include "uninstall/uninstall_worker.h"
 #include "wizard/dialog_templates.h"
 #include "wizard/page_procedure.h"
 #include "wizard/page_steps.h"
-#include "wizard/shared_file_question.h"
 #include "wizard/worker_wait.h"
 
 namespace {
@@ -86,6 +84,5 @@ const PageSteps kUninstallWindowSteps = {start_uninstall_worker, nullptr, handle
                                          handle_tree_notification};
 
 void show_uninstall_window() {
-    g_shared_file_question = ask_shared_file_question;
     show_dialog(g_state.pages[kUninstallPage].dialog_id, nullptr, page_procedure, kUninstallPage);
 }

@@ -80,6 +80,9 @@ before requiring a reboot to replace the file?"
   echo "in use while installed: asked again on Yes, written as $waiting for the restart on No"
 }
 
+# The folder was there before the installation, so it is not offered among
+# the leftovers although the file in use stays in it: the window closes and
+# the restart is offered at once.
 in_use_during_removal() {  # FOLDER PRODUCT
   local folder=$1 product=$2 other="$1/other.txt" other_win; other_win=$(winpath "$1/other.txt")
   local question="The file $other_win 
@@ -95,7 +98,6 @@ Restart the system now?"
     follow-window "Deleting File" "#32770" 30 expect-message-box "Deleting File" "$question" exclamation \
     screenshot "$(winpath "$shots/platform-faults-in-use-removal.png")" press 6 \
     follow-window "Deleting File" "#32770" 30 expect-message-box "Deleting File" "$question" exclamation press 7 \
-    follow-window "$product Uninstall" "#32770" 30 wait-text 1001 "Uninstall Completed" 30 click 1012 \
     wait-message-box 30 expect-message-box "$product Uninstall" "$restart" question press 7 || fail "in use while removed: the removal did not go as expected"
   release_file
   [ -f "$other" ] || fail "in use while removed: the file in use is gone"

@@ -333,7 +333,7 @@ TEST_F(FilePlacementTest, FoldersArePlacedAndLoggedAlsoWhenTheyExist) {
     CloseHandle(g_state.live_log);
     g_state.live_log = INVALID_HANDLE_VALUE;
     EXPECT_EQ(read_file(under("new\\inner\\f")), "f");
-    EXPECT_EQ(recorded_log_lines(), (std::vector<std::string>{"a," + under("there"), "a," + under("new"),
+    EXPECT_EQ(recorded_log_lines(), (std::vector<std::string>{"a," + under("there") + "\\", "a," + under("new"),
                                                                "a," + under("new\\inner"),
                                                                "b," + under("new\\inner\\f")}));
     EXPECT_EQ(read_file(live.path()),

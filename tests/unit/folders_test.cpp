@@ -61,11 +61,21 @@ TEST_F(FolderCreationTest, CreatesEachMissingLevelAndLogsIt) {
     EXPECT_TRUE(shown().empty());
 }
 
+// With a trailing backslash, which tells the uninstaller that the folder was
+// there before: removed when empty, never offered with what it holds.
 TEST_F(FolderCreationTest, ExistingFolderIsLoggedForRemoval) {
     made = {under("kept")};
     ASSERT_TRUE(CreateDirectoryA(under("kept").c_str(), nullptr));
     EXPECT_EQ(create_folder_path((under("kept") + "\\").c_str(), nullptr), 0u);
-    EXPECT_EQ(recorded_log_lines(), (std::vector<std::string>{"a," + under("kept")}));
+    EXPECT_EQ(recorded_log_lines(), (std::vector<std::string>{"a," + under("kept") + "\\"}));
+}
+
+// A folder the installation made keeps its one line when it is requested again.
+TEST_F(FolderCreationTest, FolderMadeEarlierIsNotMarkedAsExisting) {
+    made = {under("made")};
+    EXPECT_EQ(create_folder_path(under("made").c_str(), nullptr), 0u);
+    EXPECT_EQ(create_folder_path(under("made").c_str(), nullptr), 0u);
+    EXPECT_EQ(recorded_log_lines(), (std::vector<std::string>{"a," + under("made")}));
 }
 
 // A special folder spelt another way, with a step down and back up or in

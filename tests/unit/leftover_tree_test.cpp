@@ -69,51 +69,6 @@ void dump_items(HWND tree, HTREEITEM parent, const std::string& root, int depth,
     }
 }
 
-// A host command through Wine, which starts host programs given by path.
-void run_host_command(const std::string& program, const std::string& arguments) {
-    std::string line = program + " " + arguments;
-    STARTUPINFOA startup = {sizeof startup};
-    PROCESS_INFORMATION process;
-    if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return;
-    WaitForSingleObject(process.hProcess, 5000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-}
-
-std::string host_name(const std::string& path) {
-    using UnixName = char*(CDECL*)(LPCWSTR);
-    auto unix_name = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    wchar_t wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    char* name = unix_name ? unix_name(wide) : nullptr;
-    std::string result = name ? name : "";
-    if (name) HeapFree(GetProcessHeap(), 0, name);
-    return result;
-}
-
-bool is_link(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// A directory link: the system's own symbolic link where it makes one; Wine
-// only pretends to, but shows a host symbolic link as a directory link.
-struct DirectoryLink {
-    DirectoryLink(const std::string& link, const std::string& target) : path(link) {
-        CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
-        if (!is_link(link) && !host_name(target).empty()) {
-            run_host_command("Z:\\bin\\ln", "-s \"" + host_name(target) + "\" \"" + host_name(link) + "\"");
-            for (int wait = 0; wait < 50 && !is_link(link); ++wait) Sleep(100);
-        }
-    }
-    ~DirectoryLink() {
-        RemoveDirectoryA(path.c_str());
-        if (is_link(path)) run_host_command("Z:\\bin\\rm", "\"" + host_name(path) + "\"");
-    }
-    std::string path;
-};
-
 class LeftoverTreeTest : public UninstallTest {
 protected:
     void SetUp() override {
