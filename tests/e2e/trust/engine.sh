@@ -78,7 +78,7 @@ TOML
 
 # A shared library that the group never replaces, already there and counted
 # by nobody, is someone else's: the product neither counts nor logs it, so
-# its removal never offers to delete it.
+# its removal never offers to delete it (nor its folder, which was there).
 row_uncounted_shared_file_never_offered() {
   local product="CarrowE2E Trust Shared" common="$program_files/CarrowE2E Common"
   local counts='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
@@ -97,7 +97,7 @@ shared = true
 TOML
   install_through setup.exe "$product"
   expect_no_value "$counts" 'C:\Program Files (x86)\CarrowE2E Common\theirs.dll'
-  remove_registered_to_leftovers "$product"
+  remove_registered "$product"
   expect_gone "$program_files/$product" "$uninstall_root\\$product"
 }
 
@@ -151,7 +151,7 @@ shared = true
 TOML
   install_through setup.exe "$second"
   expect_value "$counts" "$library" 0x2
-  remove_registered_to_leftovers "$second"
+  remove_registered "$second"
   [ -f "$common/lib.dll" ] || fail "the shared file went with one of its two products"
   expect_value "$counts" "$library" 0x1
   clear_places "$program_files/$first" "$uninstall_root\\$first" "$common"
