@@ -16,9 +16,11 @@ constexpr uint32_t kFileHeaderSize = 20;
 constexpr uint16_t kPe32Magic = 0x10b;
 constexpr uint16_t kPe32PlusMagic = 0x20b;
 constexpr uint32_t kPe32PlusShift = 16;
+constexpr uint32_t kImageChecksumField = 64;  // the same place in both
 constexpr uint32_t kDirectoryCountField = 92;
 constexpr uint32_t kDataDirectories = 96;
 constexpr uint32_t kResourceDirectory = 2;
+constexpr uint32_t kCertificateDirectory = 4;
 constexpr uint32_t kDataDirectorySize = 8;
 constexpr uint32_t kSectionHeaderSize = 40;
 constexpr uint32_t kSectionAddressField = 12;  // virtual address, raw size, raw offset follow
@@ -61,9 +63,10 @@ bool address_to_offset(const PeImage& pe, uint32_t address, uint32_t length, uin
     return false;
 }
 
-}  // namespace
-
-bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe) {
+// The optional header's place and the file offset of its data directory
+// entry with the index; false when the image has no such entry.
+bool find_data_directory(const uint8_t* file, size_t size, uint32_t index, PeImage* pe, uint32_t* optional,
+                         uint32_t* entry) {
     ByteCursor cursor = cursor_at(file, size, kPeHeaderOffsetField);
     uint32_t header = cursor.read_u32();
     cursor = cursor_at(file, size, header);
@@ -73,19 +76,37 @@ bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe) {
     *pe = PeImage{file, size, 0, cursor.read_u16(), 0};
     cursor = cursor_at(file, size, offset_sum(file_header, kOptionalHeaderSizeField));
     uint16_t optional_size = cursor.read_u16();
-    uint32_t optional = offset_sum(file_header, kFileHeaderSize);
-    pe->sections = offset_sum(optional, optional_size);
-    cursor = cursor_at(file, size, optional);
+    *optional = offset_sum(file_header, kFileHeaderSize);
+    pe->sections = offset_sum(*optional, optional_size);
+    cursor = cursor_at(file, size, *optional);
     uint16_t magic = cursor.read_u16();
     if (cursor.failed || (magic != kPe32Magic && magic != kPe32PlusMagic)) return false;
     uint32_t shift = magic == kPe32PlusMagic ? kPe32PlusShift : 0;
-    cursor = cursor_at(file, size, offset_sum(optional, kDirectoryCountField + shift));
-    if (cursor.read_u32() <= kResourceDirectory || cursor.failed) return false;
-    uint32_t directory = kDataDirectories + shift + kResourceDirectory * kDataDirectorySize;
+    cursor = cursor_at(file, size, offset_sum(*optional, kDirectoryCountField + shift));
+    if (cursor.read_u32() <= index || cursor.failed) return false;
+    uint32_t directory = kDataDirectories + shift + index * kDataDirectorySize;
     if (directory + kDataDirectorySize > optional_size) return false;
-    cursor = cursor_at(file, size, offset_sum(optional, directory));
-    uint32_t address = cursor.read_u32();
-    return !cursor.failed && address_to_offset(*pe, address, kDirectoryHeaderSize, &pe->resources);
+    *entry = offset_sum(*optional, directory);
+    return offset_sum(*entry, kDataDirectorySize) <= size;
+}
+
+}  // namespace
+
+bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe) {
+    uint32_t optional = 0, entry = 0;
+    if (!find_data_directory(file, size, kResourceDirectory, pe, &optional, &entry)) return false;
+    uint32_t address = cursor_at(file, size, entry).read_u32();
+    return address_to_offset(*pe, address, kDirectoryHeaderSize, &pe->resources);
+}
+
+bool find_signature_fields(const uint8_t* file, size_t size, SignatureFields* fields) {
+    PeImage pe;
+    uint32_t optional = 0;
+    if (!file || !find_data_directory(file, size, kCertificateDirectory, &pe, &optional, &fields->certificate_entry)) {
+        return false;
+    }
+    fields->image_checksum = offset_sum(optional, kImageChecksumField);
+    return true;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The parts of a PE image (a Windows program or library) that the program
-// and the builder read: the section table and the resource tree. Plain code
+// and the builder read: the section table, the resource tree and the fields
+// that a signer rewrites. Plain code
 // over a byte range, without system calls or allocation, so that the host's
 // fuzz targets compile the very same code; every read is bounds-checked
 // against the range, and offsets add up without wrapping.
@@ -40,6 +41,18 @@ bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe);
 // id), in its first language, as a place inside the file. False when there
 // is no such resource or its data lies outside the file.
 bool find_pe_resource(const PeImage& pe, uint16_t type, int id, FileSpan* data);
+
+// The fields a code signer rewrites after the build: the image checksum
+// (u32) and the certificate table's directory entry (u32 file offset, u32
+// size; an empty entry means the image is unsigned). File offsets, both
+// inside the bytes; false when they are no PE image with that entry.
+struct SignatureFields {
+    uint32_t image_checksum;
+    uint32_t certificate_entry;
+};
+constexpr uint32_t kImageChecksumSize = 4;
+constexpr uint32_t kCertificateEntrySize = 8;
+bool find_signature_fields(const uint8_t* file, size_t size, SignatureFields* fields);
 
 // Both steps at once, for one lookup.
 bool find_resource_data(const uint8_t* file, size_t size, uint16_t type, int id, FileSpan* data);
