@@ -36,16 +36,16 @@ bool checksum_file_views(uint32_t file_size, uint32_t view_size, View view, Rele
     if (!head) return false;
     const ChecksumPlan plan = plan_package_checksum(head, head_size, file_size);
     release(head);
-    ChecksumRun run = {format::kAdler32Start, 0};
+    uint32_t sum = format::kAdler32Start;
     for (uint32_t offset = 0; offset < plan.end;) {
         uint32_t length = plan.end - offset < view_size ? plan.end - offset : view_size;
         const uint8_t* bytes = view(offset, length);
         if (!bytes) return false;
-        fold_checksum_view(run, plan, bytes, offset, length);
+        fold_checksum_view(sum, plan, bytes, offset, length);
         release(bytes);
         offset += length;
     }
-    checksum = checksum_matching(run, expected);
+    checksum = checksum_matching(sum, plan, expected);
     return true;
 }
 

@@ -63,50 +63,51 @@ bool address_to_offset(const PeImage& pe, uint32_t address, uint32_t length, uin
     return false;
 }
 
-// The optional header's place and the file offset of its data directory
-// entry with the index; false when the image has no such entry.
-bool find_data_directory(const uint8_t* file, size_t size, uint32_t index, PeImage* pe, uint32_t* optional,
-                         uint32_t* entry) {
+// The file offset of the optional header's data directory entry with the
+// index, or 0 when the image has none.
+uint32_t data_directory_entry(const PeImage& pe, uint32_t optional, uint16_t optional_size, uint32_t shift,
+                              uint32_t directory_count, uint32_t index) {
+    uint32_t directory = kDataDirectories + shift + index * kDataDirectorySize;
+    uint32_t entry = offset_sum(optional, directory);
+    bool inside = directory_count > index && directory + kDataDirectorySize <= optional_size &&
+                  offset_sum(entry, kDataDirectorySize) <= pe.size;
+    return inside ? entry : 0;
+}
+
+}  // namespace
+
+bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe) {
     ByteCursor cursor = cursor_at(file, size, kPeHeaderOffsetField);
     uint32_t header = cursor.read_u32();
     cursor = cursor_at(file, size, header);
     if (cursor.read_u32() != kPeSignature) return false;
     uint32_t file_header = offset_sum(header, sizeof(kPeSignature));
     cursor = cursor_at(file, size, offset_sum(file_header, kSectionCountField));
-    *pe = PeImage{file, size, 0, cursor.read_u16(), 0};
+    *pe = PeImage{file, size, 0, cursor.read_u16(), 0, {0, 0}};
     cursor = cursor_at(file, size, offset_sum(file_header, kOptionalHeaderSizeField));
     uint16_t optional_size = cursor.read_u16();
-    *optional = offset_sum(file_header, kFileHeaderSize);
-    pe->sections = offset_sum(*optional, optional_size);
-    cursor = cursor_at(file, size, *optional);
+    uint32_t optional = offset_sum(file_header, kFileHeaderSize);
+    pe->sections = offset_sum(optional, optional_size);
+    cursor = cursor_at(file, size, optional);
     uint16_t magic = cursor.read_u16();
     if (cursor.failed || (magic != kPe32Magic && magic != kPe32PlusMagic)) return false;
     uint32_t shift = magic == kPe32PlusMagic ? kPe32PlusShift : 0;
-    cursor = cursor_at(file, size, offset_sum(*optional, kDirectoryCountField + shift));
-    if (cursor.read_u32() <= index || cursor.failed) return false;
-    uint32_t directory = kDataDirectories + shift + index * kDataDirectorySize;
-    if (directory + kDataDirectorySize > optional_size) return false;
-    *entry = offset_sum(*optional, directory);
-    return offset_sum(*entry, kDataDirectorySize) <= size;
-}
-
-}  // namespace
-
-bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe) {
-    uint32_t optional = 0, entry = 0;
-    if (!find_data_directory(file, size, kResourceDirectory, pe, &optional, &entry)) return false;
-    uint32_t address = cursor_at(file, size, entry).read_u32();
-    return address_to_offset(*pe, address, kDirectoryHeaderSize, &pe->resources);
+    cursor = cursor_at(file, size, offset_sum(optional, kDirectoryCountField + shift));
+    uint32_t count = cursor.read_u32();
+    if (cursor.failed) return false;
+    pe->signature.certificate_entry = data_directory_entry(*pe, optional, optional_size, shift, count, kCertificateDirectory);
+    if (pe->signature.certificate_entry) pe->signature.image_checksum = offset_sum(optional, kImageChecksumField);
+    uint32_t resources = data_directory_entry(*pe, optional, optional_size, shift, count, kResourceDirectory);
+    uint32_t address = cursor_at(file, size, resources).read_u32();
+    return resources && address_to_offset(*pe, address, kDirectoryHeaderSize, &pe->resources);
 }
 
 bool find_signature_fields(const uint8_t* file, size_t size, SignatureFields* fields) {
-    PeImage pe;
-    uint32_t optional = 0;
-    if (!file || !find_data_directory(file, size, kCertificateDirectory, &pe, &optional, &fields->certificate_entry)) {
-        return false;
-    }
-    fields->image_checksum = offset_sum(optional, kImageChecksumField);
-    return true;
+    PeImage pe = {};
+    if (!file) return false;
+    open_pe_image(file, size, &pe);
+    *fields = pe.signature;
+    return pe.signature.certificate_entry != 0;
 }
 
 namespace {

@@ -26,12 +26,24 @@ struct FileSpan {
     uint32_t size;
 };
 
+// The fields a code signer rewrites after the build: the image checksum
+// (u32) and the certificate table's directory entry (u32 file offset, u32
+// size; an empty entry means the image is unsigned). File offsets inside
+// the file; 0 when the image has no certificate entry.
+struct SignatureFields {
+    uint32_t image_checksum;
+    uint32_t certificate_entry;
+};
+constexpr uint32_t kImageChecksumSize = 4;
+constexpr uint32_t kCertificateEntrySize = 8;
+
 struct PeImage {
     const uint8_t* file;
     size_t size;
     uint32_t sections;  // file offset of the section table
     uint16_t section_count;
     uint32_t resources;  // file offset of the resource tree's root
+    SignatureFields signature;
 };
 
 // False when the bytes are no 32- or 64-bit PE image with a resource tree.
@@ -42,16 +54,9 @@ bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe);
 // is no such resource or its data lies outside the file.
 bool find_pe_resource(const PeImage& pe, uint16_t type, int id, FileSpan* data);
 
-// The fields a code signer rewrites after the build: the image checksum
-// (u32) and the certificate table's directory entry (u32 file offset, u32
-// size; an empty entry means the image is unsigned). File offsets, both
-// inside the bytes; false when they are no PE image with that entry.
-struct SignatureFields {
-    uint32_t image_checksum;
-    uint32_t certificate_entry;
-};
-constexpr uint32_t kImageChecksumSize = 4;
-constexpr uint32_t kCertificateEntrySize = 8;
+// The signature fields of the image; false when it has none (no PE image,
+// or one without a certificate entry). An image without a resource tree
+// has them too.
 bool find_signature_fields(const uint8_t* file, size_t size, SignatureFields* fields);
 
 // Both steps at once, for one lookup.

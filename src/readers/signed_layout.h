@@ -3,12 +3,12 @@
 // builder wrote them, so that signing does not read as damage. The signer
 // rewrote the image checksum and the certificate entry (the builder writes
 // both as zero, so they are taken as zero), padded the file with fewer than
-// 8 zero bytes and appended its certificate table; the sum ends at the table,
-// and a match at an end up to 7 zero bytes before it counts. A changed byte
-// of the signed content still fails: inside the package it changes the sum
-// of the same length; in the padding it is non-zero, so every accepted end
-// lies after it and the plain sum of those bytes (Adler-32's first half)
-// differs from the package's.
+// 8 zero bytes and appended its certificate table named by the entry. The
+// sum ends at the table and must be the package's checksum followed by 0 to
+// 7 zero bytes. A changed byte of the signed content still fails: a zero
+// byte leaves Adler-32's plain sum as it is, so a changed byte anywhere
+// before the table, padding included, changes that half of the sum (fewer
+// than 8 padding bytes cannot add up to its modulus).
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -22,23 +22,19 @@ constexpr uint32_t kSignerAlignment = 8;
 constexpr uint32_t kSignatureHeadSize = 4096;
 
 struct ChecksumPlan {
-    FileSpan zeroed[2];  // taken as zero, in file order: the image checksum, the certificate entry
     uint32_t end;        // the summed bytes end here: at the certificate table, or at the end of the file
-    uint32_t padding;    // the most zero bytes before the end that may be the signer's padding
+    uint32_t padding;    // the most zero bytes the signer may have put before the end
+    uint32_t rewritten;  // what the signer's fields add to the sum, as an Adler-32 pair
 };
 
 // The plan for a file of the size whose first bytes are the head.
 ChecksumPlan plan_package_checksum(const uint8_t* head, size_t head_size, uint32_t file_size);
 
-struct ChecksumRun {
-    uint32_t sum;    // Adler-32 so far
-    uint32_t zeros;  // zero bytes at the end of what was summed, at most the plan's padding
-};
-
-// Folds the view, the file's bytes at the offset, into the run.
-void fold_checksum_view(ChecksumRun& run, const ChecksumPlan& plan, const uint8_t* bytes, uint32_t offset,
+// Folds the view, the file's bytes at the offset, into the Adler-32 sum.
+void fold_checksum_view(uint32_t& sum, const ChecksumPlan& plan, const uint8_t* bytes, uint32_t offset,
                         uint32_t length);
 
-// The expected checksum when the run matches it at one of the accepted
-// ends; otherwise the sum at the earliest of them.
-uint32_t checksum_matching(const ChecksumRun& run, uint32_t expected);
+// The expected checksum when the sum, with the signer's fields taken back
+// out, is it followed by up to the plan's padding of zero bytes; otherwise
+// the sum with the fields taken out.
+uint32_t checksum_matching(uint32_t sum, const ChecksumPlan& plan, uint32_t expected);

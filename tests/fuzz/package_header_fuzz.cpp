@@ -11,20 +11,23 @@
 
 namespace {
 
-// The checksum in one piece: the plan's bytes with its fields zeroed, at the
-// first accepted end that matches the expected sum.
+// The checksum in one piece: the bytes up to the plan's end with a signed
+// file's fields zeroed, the expected sum when it is that followed by up to
+// the padding's zero bytes.
 uint32_t checksum_in_one_piece(const fuzz::PackageFile& file, uint32_t expected) {
     const uint32_t size = uint32_t(file.size);
-    const ChecksumPlan plan = plan_package_checksum(file.data, std::min(size, kSignatureHeadSize), size);
+    const uint32_t head_size = std::min(size, kSignatureHeadSize);
+    const ChecksumPlan plan = plan_package_checksum(file.data, head_size, size);
     std::vector<uint8_t> tail(file.data + format::kChecksumStart, file.data + plan.end);
-    for (const FileSpan& zeroed : plan.zeroed) {
-        std::fill_n(tail.begin() + (zeroed.offset - format::kChecksumStart), zeroed.size, 0);
+    SignatureFields fields;
+    if (plan.end < size && find_signature_fields(file.data, head_size, &fields)) {
+        std::fill_n(tail.begin() + (fields.image_checksum - format::kChecksumStart), kImageChecksumSize, 0);
+        std::fill_n(tail.begin() + (fields.certificate_entry - format::kChecksumStart), kCertificateEntrySize, 0);
     }
-    uint32_t checksum = 0;
-    for (uint32_t dropped = 0; dropped <= plan.padding && dropped <= tail.size(); ++dropped) {
-        if (dropped > 0 && tail[tail.size() - dropped] != 0) break;
-        checksum = uint32_t(adler32(format::kAdler32Start, tail.data(), uInt(tail.size() - dropped)));
-        if (checksum == expected) break;
+    const uint32_t checksum = uint32_t(adler32(format::kAdler32Start, tail.data(), uInt(tail.size())));
+    const std::vector<uint8_t> padding(plan.padding, 0);
+    for (uint32_t zeros = 0; zeros <= plan.padding; ++zeros) {
+        if (adler32(expected, padding.data(), zeros) == checksum) return expected;
     }
     return checksum;
 }
