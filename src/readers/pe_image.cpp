@@ -95,8 +95,10 @@ bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe) {
     cursor = cursor_at(file, size, offset_sum(optional, kDirectoryCountField + shift));
     uint32_t count = cursor.read_u32();
     if (cursor.failed) return false;
-    pe->signature.certificate_entry = data_directory_entry(*pe, optional, optional_size, shift, count, kCertificateDirectory);
-    if (pe->signature.certificate_entry) pe->signature.image_checksum = offset_sum(optional, kImageChecksumField);
+    SignatureFields& signature = pe->signature;
+    signature.certificate_entry =
+        data_directory_entry(*pe, optional, optional_size, shift, count, kCertificateDirectory);
+    if (signature.certificate_entry) signature.image_checksum = offset_sum(optional, kImageChecksumField);
     uint32_t resources = data_directory_entry(*pe, optional, optional_size, shift, count, kResourceDirectory);
     uint32_t address = cursor_at(file, size, resources).read_u32();
     return resources && address_to_offset(*pe, address, kDirectoryHeaderSize, &pe->resources);
