@@ -1,5 +1,6 @@
 #include "inspect.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -86,7 +87,7 @@ bool visit_entry(void* context, const ::FileGroup&, const ArchiveEntry& entry) {
     return true;
 }
 
-Value describe_header(const PackageHeader& header, uint32_t computed, const Bytes& package) {
+Value describe_header(const PackageHeader& header, uint32_t computed, const Bytes& package, const ChecksumPlan& plan) {
     Value out = Value::object();
     out.add("archive-offset", int64_t(header.archive_offset()));
     out.add("script-size", int64_t(header.script_size()));
@@ -94,18 +95,32 @@ Value describe_header(const PackageHeader& header, uint32_t computed, const Byte
     out.add("checksum-computed", int64_t(computed));
     out.add("checksum-matches", Value::of_flag(computed == header.checksum()));
     out.add("file-size", int64_t(package.size()));
+    // The certificates are the signer's business and their checker's.
+    out.add("signed", Value::of_flag(plan.end < package.size()));
+    out.add("signature-size", int64_t(package.size() - plan.end));
     return out;
+}
+
+// The package as the builder wrote it, without a signer's padding and
+// certificate table: a sound package ends in its script's sync flush
+// marker, never in a zero byte, so the zero bytes before the table are the
+// padding.
+size_t size_before_signing(const Bytes& package, const ChecksumPlan& plan) {
+    size_t size = plan.end;
+    while (size + plan.padding > plan.end && size > 0 && package[size - 1] == 0) --size;
+    return size;
 }
 
 // The script as the stub loads it: at most the header's script size of
 // compressed bytes, inflated into the prefix size.
-bool load_script(const Bytes& package, const PackageHeader& header, const format::ArchiveHeader& archive, Bytes& script) {
+bool load_script(const uint8_t* package, size_t size, const PackageHeader& header, const format::ArchiveHeader& archive,
+                 Bytes& script) {
     const uint64_t block = uint64_t(header.archive_offset()) + archive.script_offset;
-    if (block + format::kScriptPrefixSize > package.size()) return false;
-    const uint32_t inflated = format::read_u32le(package.data() + block);
-    const size_t available = package.size() - size_t(block) - format::kScriptPrefixSize;
+    if (block + format::kScriptPrefixSize > size) return false;
+    const uint32_t inflated = format::read_u32le(package + block);
+    const size_t available = size - size_t(block) - format::kScriptPrefixSize;
     const size_t compressed = std::min<size_t>(available, header.script_size());
-    return inflate_sync_flushed(package.data() + block + format::kScriptPrefixSize, compressed, inflated, script);
+    return inflate_sync_flushed(package + block + format::kScriptPrefixSize, compressed, inflated, script);
 }
 
 Value describe_records(const Bytes& script, bool& sound) {
@@ -116,6 +131,32 @@ Value describe_records(const Bytes& script, bool& sound) {
     while ((step = next_script_record(cursor, record)) == ScriptStep::record) records.push(describe_record(record));
     if (step != ScriptStep::end_marker) sound = false;
     return records;
+}
+
+// The archive of the package's first size bytes, through the stub's readers.
+void inspect_archive(const uint8_t* package, size_t size, const PackageHeader& header, const InspectOptions& options,
+                     Inspection& result) {
+    Value& report = result.report;
+    const format::ArchiveHeader archive = parse_archive_header(package + header.archive_offset());
+    Value& archive_out = report.add("archive", Value::object());
+    archive_out.add("first-entry-offset", int64_t(archive.first_entry_offset));
+    archive_out.add("script-offset", int64_t(archive.script_offset));
+    archive_out.add("required-space", int64_t(archive.required_space));
+    Bytes script;
+    if (!load_script(package, size, header, archive, script)) {
+        result.sound = false;
+        report.add("problem", Value::of(std::string("the script does not inflate to its stated size")));
+    }
+    report.add("records", describe_records(script, result.sound));
+    EntryWalk walk{&options, &report.add("groups", Value::list())};
+    walk.package = package;
+    ::EntryArea area{};
+    if (!open_entry_area(package, size, header.archive_offset(), archive, area) ||
+        walk_entry_area(area, EntryVisitor{&walk, begin_group, visit_entry, nullptr}) != WalkResult::complete) {
+        result.sound = false;
+        report.add("problem", Value::of(std::string("the entry area is malformed")));
+    }
+    result.sound = result.sound && walk.sound;
 }
 
 }  // namespace
@@ -130,37 +171,22 @@ Inspection inspect_package(const Bytes& package, const InspectOptions& options) 
     }
     PackageHeader header;
     std::memcpy(header.bytes, package.data(), sizeof header.bytes);
+    const uint32_t file_size = uint32_t(package.size());
     uint32_t computed = 0;
     checksum_file_views(
-        uint32_t(package.size()), kChecksumViewSize,
-        [&](uint32_t offset, uint32_t) { return package.data() + offset; }, [](const uint8_t*) {}, computed);
-    report.add("header", describe_header(header, computed, package));
+        file_size, kChecksumViewSize, [&](uint32_t offset, uint32_t) { return package.data() + offset; },
+        [](const uint8_t*) {}, header.checksum(), computed);
+    const ChecksumPlan plan =
+        plan_package_checksum(package.data(), std::min(file_size, kSignatureHeadSize), file_size);
+    report.add("header", describe_header(header, computed, package, plan));
     result.sound = computed == header.checksum() && header.archive_offset() != 0;
-    if (header.archive_offset() == 0 || size_t(header.archive_offset()) + format::kArchiveHeaderSize > package.size()) {
+    const size_t size = size_before_signing(package, plan);
+    if (header.archive_offset() == 0 || size_t(header.archive_offset()) + format::kArchiveHeaderSize > size) {
         report.add("problem", Value::of(std::string("the package has no archive")));
         result.sound = false;
         return result;
     }
-    const format::ArchiveHeader archive = parse_archive_header(package.data() + header.archive_offset());
-    Value& archive_out = report.add("archive", Value::object());
-    archive_out.add("first-entry-offset", int64_t(archive.first_entry_offset));
-    archive_out.add("script-offset", int64_t(archive.script_offset));
-    archive_out.add("required-space", int64_t(archive.required_space));
-    Bytes script;
-    if (!load_script(package, header, archive, script)) {
-        result.sound = false;
-        report.add("problem", Value::of(std::string("the script does not inflate to its stated size")));
-    }
-    report.add("records", describe_records(script, result.sound));
-    EntryWalk walk{&options, &report.add("groups", Value::list())};
-    walk.package = package.data();
-    ::EntryArea area{};
-    if (!open_entry_area(package.data(), package.size(), header.archive_offset(), archive, area) ||
-        walk_entry_area(area, EntryVisitor{&walk, begin_group, visit_entry, nullptr}) != WalkResult::complete) {
-        result.sound = false;
-        report.add("problem", Value::of(std::string("the entry area is malformed")));
-    }
-    result.sound = result.sound && walk.sound;
+    inspect_archive(package.data(), size, header, options, result);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "deflate_stream.h"
 #include "file_kind.h"
 #include "format/package_format.h"
+#include "readers/pe_image.h"
 #include "script_writer.h"
 
 namespace build {
@@ -14,6 +15,19 @@ namespace build {
 namespace {
 
 constexpr uint8_t kDosSignature[2] = {'M', 'Z'};
+
+// A signer rewrites the image checksum and the certificate entry after the
+// build; the package carries both as zero, which is what the check of a
+// signed package takes them as.
+Bytes without_signature_fields(const Bytes& stub) {
+    Bytes program = stub;
+    SignatureFields fields;
+    if (find_signature_fields(program.data(), program.size(), &fields)) {
+        std::fill_n(program.begin() + fields.image_checksum, kImageChecksumSize, 0);
+        std::fill_n(program.begin() + fields.certificate_entry, kCertificateEntrySize, 0);
+    }
+    return program;
+}
 
 }  // namespace
 
@@ -31,7 +45,7 @@ void check_stub(const Bytes& stub, const std::filesystem::path& path) {
 EntryArea assemble_package(const Bytes& stub, const AreaWriter& write_area, const Bytes& script, int script_level,
                            PackageSink& out) {
     const Bytes compressed = compress_sync_flushed(script, script_level);
-    out.append(stub);
+    out.append(without_signature_fields(stub));
     const uint32_t archive_offset = uint32_t(stub.size());
     out.append_u32(format::kArchiveHeaderSize);
     out.append_u32(0);  // the script offset and the required space, known once the area is written

@@ -14,7 +14,7 @@ packages=(
   libz-mingw-w64-dev
   wine wine64 wine32:i386 fonts-wine xvfb xauth imagemagick
   googletest zlib1g-dev libtomlplusplus-dev libcli11-dev
-  clang libclang-rt-14-dev nsis python3 time zopfli
+  clang libclang-rt-14-dev nsis python3 time zopfli osslsigncode openssl
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -3,6 +3,8 @@
 #include <random>
 
 #include "inspect.h"
+#include "package_writer.h"
+#include "readers/pe_image.h"
 #include "package_file.h"
 #include "project_reader.h"
 #include "report_lookup.h"
@@ -134,6 +136,37 @@ TEST(RoundTripTest, AFailedBuildLeavesNothingAtTheOutput) {
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         EXPECT_EQ(entry.path().string().find(".part-"), std::string::npos) << entry.path();
     }
+}
+
+// The stub's image checksum and certificate entry go into the package as
+// zero (a linker fills in the one, a signed stub carries the other); the
+// package signed afterwards is sound to inspect, which reports the table.
+TEST(RoundTripTest, ThePackageSignedAfterTheBuildIsSoundWithItsSignatureReported) {
+    build::Bytes stub = testpkg::stand_in_program();
+    SignatureFields fields;
+    ASSERT_TRUE(find_signature_fields(stub.data(), stub.size(), &fields));
+    format::write_u32le(&stub[fields.image_checksum], 0x1d45d);
+    format::write_u32le(&stub[fields.certificate_entry], 0x4000);
+    format::write_u32le(&stub[fields.certificate_entry + 4], 0x598);
+    build::MemorySink sink;
+    build::assemble_package(stub, [](build::PackageSink&, uint64_t) { return build::EntryArea{}; },
+                            {0xff, 0xff, 0xff, 0xff}, 9, sink);
+    const build::Bytes& package = sink.bytes();
+    EXPECT_EQ(build::Bytes(package.begin() + fields.image_checksum, package.begin() + fields.image_checksum + 4),
+              build::Bytes(4, 0));
+    EXPECT_EQ(build::Bytes(package.begin() + fields.certificate_entry,
+                           package.begin() + fields.certificate_entry + kCertificateEntrySize),
+              build::Bytes(kCertificateEntrySize, 0));
+
+    for (uint32_t table_size : {8u, 1432u}) {
+        const build::Bytes signed_package = testpkg::sign_package(package, table_size);
+        const build::Inspection inspection = build::inspect_package(signed_package, build::InspectOptions{true});
+        EXPECT_TRUE(inspection.sound) << build::to_text(inspection.report);
+        const build::Value& header = field(inspection.report, "header");
+        EXPECT_TRUE(field(header, "signed").boolean);
+        EXPECT_EQ(field(header, "signature-size").number, table_size);
+    }
+    EXPECT_FALSE(field(field(build::inspect_package(package, {}).report, "header"), "signed").boolean);
 }
 
 TEST(RoundTripTest, TheHeaderScriptSizeCoversATinyScriptsCompressedForm) {

@@ -4,6 +4,7 @@
 
 #include "format/package_format.h"
 #include "readers/icon_resources.h"
+#include "readers/pe_image.h"
 
 namespace {
 
@@ -24,6 +25,17 @@ bool write_uninstaller_icon(HANDLE file, const uint8_t* program, uint32_t progra
     return true;
 }
 
+// The signature, if any, is the package's and does not fit its program
+// part: the image is unsigned, with a zero image checksum and certificate
+// entry.
+bool clear_signature_fields(HANDLE file, const uint8_t* program, uint32_t program_size) {
+    static const uint8_t zeros[kCertificateEntrySize] = {};
+    SignatureFields fields;
+    return !find_signature_fields(program, program_size, &fields) ||
+           (write_at(file, fields.image_checksum, zeros, kImageChecksumSize) &&
+            write_at(file, fields.certificate_entry, zeros, kCertificateEntrySize));
+}
+
 }  // namespace
 
 bool write_uninstaller_image(const uint8_t* package, size_t package_size, const char* image_path) {
@@ -38,6 +50,7 @@ bool write_uninstaller_image(const uint8_t* package, size_t package_size, const 
     if (file == INVALID_HANDLE_VALUE) return false;
     format::write_u16le(header + format::kArchiveOffsetField, 0);
     bool written = write_at(file, 0, package, program_size) && write_at(file, 0, header, sizeof header) &&
+                   clear_signature_fields(file, package, program_size) &&
                    write_uninstaller_icon(file, package, program_size);
     CloseHandle(file);
     return written;

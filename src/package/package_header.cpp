@@ -44,7 +44,7 @@ bool verify_package(HANDLE file, const PackageHeader& header) {
         return static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, offset, length));
     };
     auto release = [](const uint8_t* bytes) { UnmapViewOfFile(bytes); };
-    bool summed = mapping && checksum_file_views(size, kChecksumViewSize, view, release, checksum);
+    bool summed = mapping && checksum_file_views(size, kChecksumViewSize, view, release, header.checksum(), checksum);
     if (mapping) CloseHandle(mapping);
     if (!summed) {
         show_startup_error("Error verifying the file CRC.");

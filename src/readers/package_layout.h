@@ -1,12 +1,12 @@
 // The package's layout as read from its bytes: the header fields, the
-// checksum over the file tail and where the archive header and the script
-// block lie. No file access of its own (the caller reads), so the stub's file
-// reader and the host's fuzzing rig share it.
+// package checksum and where the archive header and the script block lie.
+// No file access of its own (the caller reads), so the stub's file reader
+// and the host's fuzzing rig share it.
 #pragma once
 #include <stdint.h>
 
 #include "format/package_format.h"
-#include "zlib.h"
+#include "readers/signed_layout.h"
 
 struct PackageHeader {
     uint8_t bytes[format::kPackageHeaderSize];
@@ -23,22 +23,29 @@ struct PackageHeader {
 // the address space and the resident pages the check holds at once.
 constexpr uint32_t kChecksumViewSize = 64u << 20;
 
-// Adler-32 of bytes 40 to the end of a file of the size, in views of at
-// most view_size bytes front to back: view(offset, length) gives the file's
-// bytes there (none when they cannot be had, which ends the sum with false)
-// and release(bytes) gives them back.
+// The package checksum of a file of the size (see signed_layout.h), in
+// views of at most view_size bytes front to back after one of its head:
+// view(offset, length) gives the file's bytes there (none when they cannot
+// be had, which ends the sum with false) and release(bytes) gives them back.
+// The checksum is the expected one when the file matches it.
 template <class View, class Release>
-bool checksum_file_views(uint32_t file_size, uint32_t view_size, View view, Release release, uint32_t& checksum) {
-    checksum = format::kAdler32Start;
-    for (uint32_t offset = 0; offset < file_size;) {
-        uint32_t length = file_size - offset < view_size ? file_size - offset : view_size;
+bool checksum_file_views(uint32_t file_size, uint32_t view_size, View view, Release release, uint32_t expected,
+                         uint32_t& checksum) {
+    uint32_t head_size = file_size < kSignatureHeadSize ? file_size : kSignatureHeadSize;
+    const uint8_t* head = view(0, head_size);
+    if (!head) return false;
+    const ChecksumPlan plan = plan_package_checksum(head, head_size, file_size);
+    release(head);
+    uint32_t sum = format::kAdler32Start;
+    for (uint32_t offset = 0; offset < plan.end;) {
+        uint32_t length = plan.end - offset < view_size ? plan.end - offset : view_size;
         const uint8_t* bytes = view(offset, length);
         if (!bytes) return false;
-        uint32_t skip = offset < format::kChecksumStart ? format::kChecksumStart - offset : 0;
-        if (skip < length) checksum = uint32_t(adler32(checksum, bytes + skip, length - skip));
+        fold_checksum_view(sum, plan, bytes, offset, length);
         release(bytes);
         offset += length;
     }
+    checksum = checksum_matching(sum, plan, expected);
     return true;
 }
 

@@ -16,9 +16,11 @@ constexpr uint32_t kFileHeaderSize = 20;
 constexpr uint16_t kPe32Magic = 0x10b;
 constexpr uint16_t kPe32PlusMagic = 0x20b;
 constexpr uint32_t kPe32PlusShift = 16;
+constexpr uint32_t kImageChecksumField = 64;  // the same place in both
 constexpr uint32_t kDirectoryCountField = 92;
 constexpr uint32_t kDataDirectories = 96;
 constexpr uint32_t kResourceDirectory = 2;
+constexpr uint32_t kCertificateDirectory = 4;
 constexpr uint32_t kDataDirectorySize = 8;
 constexpr uint32_t kSectionHeaderSize = 40;
 constexpr uint32_t kSectionAddressField = 12;  // virtual address, raw size, raw offset follow
@@ -61,6 +63,17 @@ bool address_to_offset(const PeImage& pe, uint32_t address, uint32_t length, uin
     return false;
 }
 
+// The file offset of the optional header's data directory entry with the
+// index, or 0 when the image has none.
+uint32_t data_directory_entry(const PeImage& pe, uint32_t optional, uint16_t optional_size, uint32_t shift,
+                              uint32_t directory_count, uint32_t index) {
+    uint32_t directory = kDataDirectories + shift + index * kDataDirectorySize;
+    uint32_t entry = offset_sum(optional, directory);
+    bool inside = directory_count > index && directory + kDataDirectorySize <= optional_size &&
+                  offset_sum(entry, kDataDirectorySize) <= pe.size;
+    return inside ? entry : 0;
+}
+
 }  // namespace
 
 bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe) {
@@ -70,7 +83,7 @@ bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe) {
     if (cursor.read_u32() != kPeSignature) return false;
     uint32_t file_header = offset_sum(header, sizeof(kPeSignature));
     cursor = cursor_at(file, size, offset_sum(file_header, kSectionCountField));
-    *pe = PeImage{file, size, 0, cursor.read_u16(), 0};
+    *pe = PeImage{file, size, 0, cursor.read_u16(), 0, {0, 0}};
     cursor = cursor_at(file, size, offset_sum(file_header, kOptionalHeaderSizeField));
     uint16_t optional_size = cursor.read_u16();
     uint32_t optional = offset_sum(file_header, kFileHeaderSize);
@@ -80,12 +93,23 @@ bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe) {
     if (cursor.failed || (magic != kPe32Magic && magic != kPe32PlusMagic)) return false;
     uint32_t shift = magic == kPe32PlusMagic ? kPe32PlusShift : 0;
     cursor = cursor_at(file, size, offset_sum(optional, kDirectoryCountField + shift));
-    if (cursor.read_u32() <= kResourceDirectory || cursor.failed) return false;
-    uint32_t directory = kDataDirectories + shift + kResourceDirectory * kDataDirectorySize;
-    if (directory + kDataDirectorySize > optional_size) return false;
-    cursor = cursor_at(file, size, offset_sum(optional, directory));
-    uint32_t address = cursor.read_u32();
-    return !cursor.failed && address_to_offset(*pe, address, kDirectoryHeaderSize, &pe->resources);
+    uint32_t count = cursor.read_u32();
+    if (cursor.failed) return false;
+    SignatureFields& signature = pe->signature;
+    signature.certificate_entry =
+        data_directory_entry(*pe, optional, optional_size, shift, count, kCertificateDirectory);
+    if (signature.certificate_entry) signature.image_checksum = offset_sum(optional, kImageChecksumField);
+    uint32_t resources = data_directory_entry(*pe, optional, optional_size, shift, count, kResourceDirectory);
+    uint32_t address = cursor_at(file, size, resources).read_u32();
+    return resources && address_to_offset(*pe, address, kDirectoryHeaderSize, &pe->resources);
+}
+
+bool find_signature_fields(const uint8_t* file, size_t size, SignatureFields* fields) {
+    PeImage pe = {};
+    if (!file) return false;
+    open_pe_image(file, size, &pe);
+    *fields = pe.signature;
+    return pe.signature.certificate_entry != 0;
 }
 
 namespace {

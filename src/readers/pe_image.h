@@ -1,5 +1,6 @@
 // The parts of a PE image (a Windows program or library) that the program
-// and the builder read: the section table and the resource tree. Plain code
+// and the builder read: the section table, the resource tree and the fields
+// that a signer rewrites. Plain code
 // over a byte range, without system calls or allocation, so that the host's
 // fuzz targets compile the very same code; every read is bounds-checked
 // against the range, and offsets add up without wrapping.
@@ -25,12 +26,24 @@ struct FileSpan {
     uint32_t size;
 };
 
+// The fields a code signer rewrites after the build: the image checksum
+// (u32) and the certificate table's directory entry (u32 file offset, u32
+// size; an empty entry means the image is unsigned). File offsets inside
+// the file; 0 when the image has no certificate entry.
+struct SignatureFields {
+    uint32_t image_checksum;
+    uint32_t certificate_entry;
+};
+constexpr uint32_t kImageChecksumSize = 4;
+constexpr uint32_t kCertificateEntrySize = 8;
+
 struct PeImage {
     const uint8_t* file;
     size_t size;
     uint32_t sections;  // file offset of the section table
     uint16_t section_count;
     uint32_t resources;  // file offset of the resource tree's root
+    SignatureFields signature;
 };
 
 // False when the bytes are no 32- or 64-bit PE image with a resource tree.
@@ -40,6 +53,11 @@ bool open_pe_image(const uint8_t* file, size_t size, PeImage* pe);
 // id), in its first language, as a place inside the file. False when there
 // is no such resource or its data lies outside the file.
 bool find_pe_resource(const PeImage& pe, uint16_t type, int id, FileSpan* data);
+
+// The signature fields of the image; false when it has none (no PE image,
+// or one without a certificate entry). An image without a resource tree
+// has them too.
+bool find_signature_fields(const uint8_t* file, size_t size, SignatureFields* fields);
 
 // Both steps at once, for one lookup.
 bool find_resource_data(const uint8_t* file, size_t size, uint16_t type, int id, FileSpan* data);

@@ -22,6 +22,9 @@ using testpkg::folder_entry;
 
 constexpr int32_t kVariableRecord = 1;
 constexpr size_t kSeedStubSize = 64;  // the smallest stub: the DOS header alone
+// A signed seed: the stand-in program's PE headers, then a small table.
+constexpr size_t kSeedProgramSize = 512;
+constexpr uint32_t kSeedTableSize = 24;
 
 Bytes text_bytes(const std::string& text) {
     Bytes bytes(text.begin(), text.end());
@@ -48,9 +51,9 @@ Bytes variable_script() {
     return testpkg::concat({testpkg::raw_record(kVariableRecord, payload), testpkg::end_marker()});
 }
 
-Bytes package(const std::vector<GroupPlan>& groups, const Bytes& script) {
+Bytes package(const std::vector<GroupPlan>& groups, const Bytes& script, const Bytes& stub) {
     testpkg::PackagePlan plan;
-    plan.stub = testpkg::stand_in_stub(kSeedStubSize);
+    plan.stub = stub;
     plan.entries = testpkg::entry_area(groups);
     plan.script = script;
     plan.required_space = 4096;
@@ -68,14 +71,18 @@ std::vector<GroupPlan> tree_groups() {
 
 std::vector<std::pair<std::string, Bytes>> package_seeds() {
     Bytes long_script = testpkg::concat({testpkg::raw_record(3, noise(9000)), variable_script()});
+    const Bytes stub = testpkg::stand_in_stub(kSeedStubSize);
+    const Bytes signed_tree = testpkg::sign_package(
+        package(tree_groups(), variable_script(), testpkg::stand_in_program(kSeedProgramSize)), kSeedTableSize);
     return {
-        {"empty-area", package({}, testpkg::end_marker())},
-        {"empty-group", package({{"%InstallPath%", 0, 0, 0, {}}}, variable_script())},
-        {"tree", package(tree_groups(), variable_script())},
+        {"empty-area", package({}, testpkg::end_marker(), stub)},
+        {"empty-group", package({{"%InstallPath%", 0, 0, 0, {}}}, variable_script(), stub)},
+        {"tree", package(tree_groups(), variable_script(), stub)},
         {"large-entry", package({{"T", 0, 0, 0, {file_entry("big", 0, noise(9000), true),
                                                  file_entry("raw", 0, counting_bytes(100, 2))}}},
-                                testpkg::end_marker())},
-        {"long-script", package({}, long_script)},
+                                testpkg::end_marker(), stub)},
+        {"long-script", package({}, long_script, stub)},
+        {"signed-tree", signed_tree},
     };
 }
 

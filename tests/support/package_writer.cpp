@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,21 @@ void append_u32(Bytes& out, uint32_t value) {
     format::write_u32le(field, value);
     out.insert(out.end(), field, field + 4);
 }
+
+// The PE headers of the stand-in program, as the loader lays them out.
+constexpr size_t kPeHeaderOffsetField = 0x3c;
+constexpr uint32_t kPeHeaderAt = 0x80;
+constexpr uint32_t kOptionalHeaderAt = kPeHeaderAt + 24;
+constexpr uint16_t kOptionalHeaderSize = 224;
+constexpr uint32_t kOptionalHeaderSizeAt = kPeHeaderAt + 20;
+constexpr uint16_t kPe32Magic = 0x10b;
+constexpr uint32_t kImageChecksumAt = kOptionalHeaderAt + 64;
+constexpr uint32_t kDirectoryCountAt = kOptionalHeaderAt + 92;
+constexpr uint32_t kDirectoryCount = 16;
+constexpr uint32_t kCertificateEntryAt = kOptionalHeaderAt + 128;
+constexpr uint32_t kSignerAlignment = 8;
+constexpr uint8_t kTableFill = 0xc5;
+constexpr uint32_t kSignedImageChecksum = 0x1234567;
 
 }  // namespace
 
@@ -93,6 +109,32 @@ Bytes stand_in_stub(size_t size) {
     stub[0] = 'M';
     stub[1] = 'Z';
     return stub;
+}
+
+Bytes stand_in_program(size_t size) {
+    Bytes program = stand_in_stub(size);
+    format::write_u32le(&program.at(kPeHeaderOffsetField), kPeHeaderAt);
+    const uint8_t signature[] = {'P', 'E', 0, 0};
+    std::copy(std::begin(signature), std::end(signature), program.begin() + kPeHeaderAt);
+    format::write_u16le(&program.at(kOptionalHeaderSizeAt), kOptionalHeaderSize);
+    format::write_u16le(&program.at(kOptionalHeaderAt), kPe32Magic);
+    format::write_u32le(&program.at(kDirectoryCountAt), kDirectoryCount);
+    return program;
+}
+
+Bytes sign_package(const Bytes& package, uint32_t table_size) {
+    if (format::read_u32le(&package.at(kPeHeaderOffsetField)) != kPeHeaderAt) {
+        throw std::runtime_error("the package's PE header is not where the signer looks");
+    }
+    Bytes signed_package = package;
+    const uint32_t old_table = format::read_u32le(&package.at(kCertificateEntryAt));
+    if (old_table != 0) signed_package.resize(old_table);
+    while (signed_package.size() % kSignerAlignment != 0) signed_package.push_back(0);
+    format::write_u32le(&signed_package.at(kImageChecksumAt), kSignedImageChecksum);
+    format::write_u32le(&signed_package.at(kCertificateEntryAt), uint32_t(signed_package.size()));
+    format::write_u32le(&signed_package.at(kCertificateEntryAt + 4), table_size);
+    signed_package.insert(signed_package.end(), table_size, kTableFill);
+    return signed_package;
 }
 
 Bytes read_file(const std::string& path) {

@@ -40,6 +40,17 @@ void damage_byte(Bytes& package, size_t offset);
 // header and zero padding of the given size.
 Bytes stand_in_stub(size_t size = 1024);
 
+// A stand-in stub with the PE headers a code signer rewrites: a 32-bit
+// optional header whose image checksum and certificate entry are zero.
+Bytes stand_in_program(size_t size = 1024);
+
+// The package as a code signer leaves it: the image checksum set, zero
+// padding to a multiple of 8, a certificate table of table_size bytes
+// appended and named by the certificate entry. The table of a signed
+// package is replaced, as a signer that signs again does. The package's
+// PE header lies where the stand-in program's does (as the stub's does).
+Bytes sign_package(const Bytes& package, uint32_t table_size);
+
 Bytes read_file(const std::string& path);
 void write_file(const std::string& path, const Bytes& bytes);
 

@@ -40,6 +40,7 @@ protected:
         StartedStubTest::TearDown();
     }
     bool verify(const Bytes& package) {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
         PackageHeader header;
         HANDLE h = open_package(package);
         return read_package_header(h, header) && verify_package(h, header);
@@ -190,6 +191,64 @@ TEST_F(PackageHeaderTest, AnIntactScriptLoadsWithoutAWord) {
     ASSERT_TRUE(read_package_header(open_package(testpkg::build_package(sample_plan())), header));
     EXPECT_TRUE(load_setup_script(handle, header));
     EXPECT_TRUE(shown().empty());
+}
+
+// A package of the stand-in program whose entry area makes its size the
+// given number of bytes past a multiple of 8: the signer pads the rest.
+Bytes program_package(size_t unaligned) {
+    testpkg::PackagePlan plan = sample_plan();
+    plan.stub = testpkg::stand_in_program(2048);
+    for (Bytes package = testpkg::build_package(plan);; package = testpkg::build_package(plan)) {
+        if (package.size() % 8 == unaligned) return package;
+        plan.entries.push_back(0x5a);
+    }
+}
+
+TEST_F(PackageHeaderTest, ASignedPackagePassesTheCheckWithAnyPaddingAndSignedAgain) {
+    const uint32_t table_sizes[] = {8, 1432};
+    for (size_t unaligned = 0; unaligned < 8; ++unaligned) {
+        const Bytes package = program_package(unaligned);
+        for (uint32_t table_size : table_sizes) {
+            const Bytes signed_package = testpkg::sign_package(package, table_size);
+            EXPECT_TRUE(verify(signed_package)) << unaligned << " " << table_size;
+            EXPECT_TRUE(verify(testpkg::sign_package(signed_package, table_size + 16))) << unaligned;
+        }
+    }
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(PackageHeaderTest, AChangedByteOfASignedPackageIsDamageOutsideTheSignersFields) {
+    const Bytes unsigned_package = program_package(3);
+    const Bytes signed_package = testpkg::sign_package(unsigned_package, 64);
+    const size_t end = unsigned_package.size();
+    // The stand-in program's fields, in its PE header at 0x80.
+    const size_t image_checksum = 0x80 + 24 + 64;
+    const size_t entry = 0x80 + 24 + 128;
+    struct Case {
+        const char* name;
+        const Bytes& package;
+        size_t offset;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"first summed byte", signed_package, 40, false},
+        {"PE signature", signed_package, 0x80, false},
+        {"archive header", signed_package, 2048, false},
+        {"last byte of the package", signed_package, end - 1, false},
+        {"first padding byte", signed_package, end, false},
+        {"last padding byte", signed_package, end + 4, false},
+        {"certificate entry's offset", signed_package, entry, false},
+        {"certificate entry's size", signed_package, entry + 4, false},
+        {"image checksum, the signer's", signed_package, image_checksum, true},
+        {"certificate table, the signer's", signed_package, end + 5, true},
+        {"image checksum of an unsigned package", unsigned_package, image_checksum, false},
+        {"certificate entry of an unsigned package", unsigned_package, entry + 4, false},
+    };
+    for (const Case& c : cases) {
+        Bytes package = c.package;
+        testpkg::damage_byte(package, c.offset);
+        EXPECT_EQ(verify(package), c.passes) << c.name;
+    }
 }
 
 }  // namespace

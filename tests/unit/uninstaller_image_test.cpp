@@ -12,6 +12,7 @@
 #include "format/package_format.h"
 #include "package_writer.h"
 #include "readers/icon_resources.h"
+#include "readers/pe_image.h"
 #include "stub_fixture.h"
 
 namespace {
@@ -123,6 +124,21 @@ TEST_F(UninstallerImageTest, KeepsAProgramWithoutResourcesAsItIs) {
     Bytes expected(package.begin(), package.begin() + plan.stub.size());
     format::write_u16le(expected.data() + format::kArchiveOffsetField, 0);
     EXPECT_EQ(testpkg::read_file(image.path()), expected);
+}
+
+TEST_F(UninstallerImageTest, LeavesTheSignatureOfASignedPackageBehind) {
+    Bytes stub = testpkg::read_file(CARROW_STUB_PATH);
+    Bytes package = testpkg::sign_package(stub_package(), 1432);
+    TempFile image("signed-image.exe");
+    ASSERT_TRUE(write_uninstaller_image(package.data(), package.size(), image.path().c_str()));
+    Bytes written = testpkg::read_file(image.path());
+    ASSERT_EQ(written.size(), stub.size());
+    SignatureFields fields;
+    ASSERT_TRUE(find_signature_fields(written.data(), written.size(), &fields));
+    EXPECT_EQ(format::read_u32le(written.data() + fields.image_checksum), 0u);
+    EXPECT_EQ(Bytes(written.begin() + fields.certificate_entry,
+                    written.begin() + fields.certificate_entry + kCertificateEntrySize),
+              Bytes(kCertificateEntrySize, 0));
 }
 
 }  // namespace
