@@ -16,6 +16,7 @@
 #include "frame/path_utils.h"
 #include "frame/text_utils.h"
 #include "frame/variables.h"
+#include "frame/window_geometry.h"
 #include "package/languages.h"
 #include "package/shortcut_entries.h"
 
@@ -153,6 +154,9 @@ bool pass_check_point(WorkerRun& run) {
 void show_action(const WorkerRun& run, int page_text) {
     const char* text = get_page_text(kInstallingPage, page_text);
     if (run.action_line) SetWindowTextA(run.action_line, text ? text : "");
+    // The line is transparent: what lies under it repaints, or the earlier
+    // phase's text stays behind the new one.
+    repaint_under(run.action_line, run.page);
     UpdateWindow(run.page);
 }
 

@@ -16,6 +16,12 @@ enum : int {
     kUninstallPage = 12,
 };
 
+// The gaps between the pages (4, 5 and 7) have no page: a script that
+// enables one gets it passed over as a disabled page is.
+constexpr bool is_reserved_page(int index) {
+    return (index > kReadmePage && index < kDestinationPage) || (index > kDestinationPage && index < kShortcutsPage);
+}
+
 struct PageName {
     const char* name;
     int index;

@@ -223,6 +223,25 @@ void delete_checked_below(HWND tree, HTREEITEM parent) {
     }
 }
 
+// The item's check box is about to be toggled by the tree itself: ticking
+// ticks everything below it, clearing clears the ticks above it, and Delete
+// stays enabled while anything is ticked.
+void apply_tick_rules(HWND tree, HTREEITEM item, HWND delete_button) {
+    set_redraw(tree, false);
+    bool anything_ticked = !is_checked(tree, item);
+    if (anything_ticked) {
+        check_descendants(tree, item);
+    } else {
+        for (HTREEITEM above = item; (above = related_item(tree, above, TVGN_PARENT));) set_check(tree, above, false);
+        if (!(SendMessageA(tree, TVM_GETITEMSTATE, WPARAM(item), TVIS_EXPANDED) & TVIS_EXPANDED)) {
+            if (HTREEITEM child = first_child(tree, item)) set_check(tree, child, false);
+        }
+        anything_ticked = holds_checked(tree, nullptr, item);
+    }
+    EnableWindow(delete_button, anything_ticked);
+    set_redraw(tree, true);
+}
+
 }  // namespace
 
 void show_leftover_folders(HWND tree, const StrList& folders) {
@@ -252,20 +271,14 @@ void click_leftover_item(HWND tree, HWND delete_button) {
     GetCursorPos(&hit.pt);
     ScreenToClient(tree, &hit.pt);
     HTREEITEM item = HTREEITEM(SendMessageA(tree, TVM_HITTEST, 0, LPARAM(&hit)));
-    if (!item || !(hit.flags & TVHT_ONITEMSTATEICON)) return;
-    set_redraw(tree, false);
-    bool anything_ticked = !is_checked(tree, item);  // the tree is about to tick it
-    if (anything_ticked) {
-        check_descendants(tree, item);
-    } else {
-        for (HTREEITEM above = item; (above = related_item(tree, above, TVGN_PARENT));) set_check(tree, above, false);
-        if (!(SendMessageA(tree, TVM_GETITEMSTATE, WPARAM(item), TVIS_EXPANDED) & TVIS_EXPANDED)) {
-            if (HTREEITEM child = first_child(tree, item)) set_check(tree, child, false);
-        }
-        anything_ticked = holds_checked(tree, nullptr, item);
-    }
-    EnableWindow(delete_button, anything_ticked);
-    set_redraw(tree, true);
+    if (item && (hit.flags & TVHT_ONITEMSTATEICON)) apply_tick_rules(tree, item, delete_button);
+}
+
+// The tree toggles its selected item's check box on Space after telling of
+// the key, as it does on a click after telling of that.
+void key_on_leftover_item(HWND tree, WORD key, HWND delete_button) {
+    if (key != VK_SPACE) return;
+    if (HTREEITEM item = related_item(tree, nullptr, TVGN_CARET)) apply_tick_rules(tree, item, delete_button);
 }
 
 void select_all_leftovers(HWND tree, HWND delete_button) {

@@ -18,6 +18,9 @@ void expand_leftover_item(HWND tree, HTREEITEM item);
 // itself), ticks everything below a ticked item or clears the ticks above a
 // cleared one, and keeps the Delete button enabled while anything is ticked.
 void click_leftover_item(HWND tree, HWND delete_button);
+// A key on the tree: Space toggles the selected item's check box under the
+// same rules as a click.
+void key_on_leftover_item(HWND tree, WORD key, HWND delete_button);
 void select_all_leftovers(HWND tree, HWND delete_button);
 // Deletes every ticked file and folder, a folder with all it holds, and takes
 // their items out of the tree. A read-only file is deleted only when the user

@@ -24,9 +24,6 @@ constexpr int kProgressSteps = 100;
 // About one second of pauses over the whole removal, so that a short log
 // can still be followed on screen.
 constexpr DWORD kPauseBudget = 1000;  // ms
-// The status line repaints only its first text line and a margin.
-constexpr int kStatusRepaintParts = 5;
-constexpr int kStatusRepaintMargin = 2;  // pixels
 constexpr UINT_PTR kShowTimer = 0x4350;
 constexpr UINT kShowInterval = 40;  // ms
 
@@ -54,10 +51,14 @@ void advance_progress(ProgressView& view) {
     Sleep(DWORD(kPauseBudget / view.line_feeds));
 }
 
-void invalidate_on_parent(HWND control, int height_parts, int margin) {
-    HWND parent = GetParent(control);
-    RECT rect = rect_in_window(control, parent);
-    if (height_parts > 1) rect.bottom = rect.top + (rect.bottom - rect.top) / height_parts + margin;
+// The standard layout's status line spans the file line and the bar below
+// its text: it repaints down to the file line only, and whole where the file
+// line lies below it, so that no earlier status shows through its labels.
+void repaint_status_line(HWND status_line, HWND file_line) {
+    HWND parent = GetParent(status_line);
+    RECT rect = rect_in_window(status_line, parent);
+    const RECT file = rect_in_window(file_line, parent);
+    if (file_line && file.top > rect.top && file.top < rect.bottom) rect.bottom = file.top;
     InvalidateRect(parent, &rect, TRUE);
 }
 
@@ -69,8 +70,8 @@ void show_line(HWND window, ShownLine& shown) {
         shorten_path_to_line(file_line, shown.display);
         SetWindowTextA(file_line, shown.display);
     }
-    if (status_line) invalidate_on_parent(status_line, kStatusRepaintParts, kStatusRepaintMargin);
-    if (file_line) invalidate_on_parent(file_line, 1, 0);
+    if (status_line) repaint_status_line(status_line, file_line);
+    repaint_under(file_line, GetParent(file_line));
 }
 
 void leave_line(const LineRemoval& removal) {

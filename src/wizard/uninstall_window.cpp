@@ -47,7 +47,10 @@ void delete_ticked_leftovers(HWND window, HWND tree) {
         return;
     }
     delete_checked_leftovers(tree);
-    EnableWindow(GetDlgItem(window, kControlDelete), FALSE);
+    HWND delete_button = GetDlgItem(window, kControlDelete);
+    // A disabled button keeps no keys: the focus goes on to the next one.
+    if (GetFocus() == delete_button) SendMessageA(window, WM_NEXTDLGCTL, 0, FALSE);
+    EnableWindow(delete_button, FALSE);
 }
 
 bool handle_window_command(HWND window, WPARAM wparam, LPARAM) {
@@ -74,6 +77,9 @@ bool handle_tree_notification(HWND window, const NMHDR& header) {
         expand_leftover_item(header.hwndFrom, reinterpret_cast<const NMTREEVIEWA&>(header).itemNew.hItem);
     } else if (header.code == NM_CLICK) {
         click_leftover_item(header.hwndFrom, GetDlgItem(window, kControlDelete));
+    } else if (header.code == TVN_KEYDOWN) {
+        key_on_leftover_item(header.hwndFrom, reinterpret_cast<const NMTVKEYDOWN&>(header).wVKey,
+                             GetDlgItem(window, kControlDelete));
     }
     return false;
 }

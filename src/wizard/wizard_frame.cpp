@@ -36,11 +36,12 @@ constexpr char kMakerWebAddress[] = CARROW_MAKER_WEB_ADDRESS;
 constexpr int kStripeFootInset = 139;
 constexpr int kStripeSlantScale = 50;
 
-bool page_enabled(int page) { return g_state.pages[page].enabled; }
+// A reserved index has nothing to show, enabled or not.
+bool page_shown(int page) { return g_state.pages[page].enabled && !is_reserved_page(page); }
 
-// The first enabled page from the given one on; kScriptPageCount when none.
-int next_enabled_page(int page) {
-    while (page < kScriptPageCount && !page_enabled(page)) ++page;
+// The first shown page from the given one on; kScriptPageCount when none.
+int next_shown_page(int page) {
+    while (page < kScriptPageCount && !page_shown(page)) ++page;
     return page;
 }
 
@@ -78,7 +79,7 @@ void go_next(HWND frame) {
     const int current = g_state.current_page;
     if (current == kDestinationPage && !destination_accepted(frame)) return;
     g_state.previous_page = current;
-    const int next = next_enabled_page(current + 1);
+    const int next = next_shown_page(current + 1);
     if (next >= kScriptPageCount) {
         close_wizard(frame);
         g_state.exit_page = current;
@@ -101,7 +102,7 @@ void go_back(HWND frame) {
     if (page < 0) return;
     g_state.current_page = page;
     do --page;
-    while (page >= 0 && !page_enabled(page));
+    while (page >= 0 && !page_shown(page));
     g_state.previous_page = page;
     if (page < 0) show_button(frame, kControlBack, false);
     replace_page(frame);
@@ -168,7 +169,7 @@ void init_frame(HWND frame) {
     const RECT line = rect_in_window(separator, frame);
     MoveWindow(separator, line.left, line.top, line.right - line.left + kSeparatorWidening,
                line.bottom - line.top, FALSE);
-    g_state.current_page = next_enabled_page(g_state.current_page + 1);
+    g_state.current_page = next_shown_page(g_state.current_page + 1);
     create_current_page(frame);
 }
 
@@ -249,7 +250,7 @@ INT_PTR CALLBACK wizard_frame_procedure(HWND frame, UINT message, WPARAM wparam,
 // A script that enables no page gets no wizard: an empty frame with nothing
 // to press but Cancel would only ask whether to quit what never began.
 void create_wizard_frame() {
-    if (next_enabled_page(0) == kScriptPageCount) return;
+    if (next_shown_page(0) == kScriptPageCount) return;
     HWND parent = g_state.background_window ? g_state.background_window : GetDesktopWindow();
     g_state.parent_window = parent;
     g_state.wizard_frame =

@@ -50,3 +50,23 @@ remove_with_leftovers standard \
   expect-text 1002 "Demo Product have been succesfully removed from your computer." \
   expect-text 1003 "$explanation"
 remove_with_leftovers compact expect-text 1007 "$explanation"
+
+# The leftover view by keyboard alone, with real key presses: Space on the
+# tree applies the click's rules, the tree is a tab stop, and after Delete
+# the focus leaves the disabled button, so Esc still closes the window.
+install_product keys 0
+driver launch "$(winpath "$work/keys/uninstall.exe")" "" \
+  wait-message-box 30 press 6 wait-exit 0 30 \
+  follow-window "$caption" "#32770" 30 wait-text 1012 "Finish" 30 sleep 1000 \
+  expect-focus 1026 key tab expect-focus 1010 key shift-tab expect-focus 1026 key down key space expect-ticks 1026 "11" expect-enabled 1011 1 \
+  key space expect-ticks 1026 "00" expect-enabled 1011 0 \
+  key tab expect-focus 1010 key tab expect-focus 1012 key tab expect-focus 1026 \
+  key shift-tab expect-focus 1012 key tab \
+  key space key tab key tab expect-focus 1011 key enter \
+  wait-message-box 10 expect-message-box "Confirm Operation" \
+  "Are you sure you want to delete all selected files and folders?" question press 6 \
+  follow-window "$caption" "#32770" 10 expect-enabled 1011 0 expect-focus 1012 expect-ticks 1026 "" \
+  key escape || fail "keyboard: the leftover view did not behave as expected"
+for wait in $(seq 20); do [ -e "$work/keys" ] || break; sleep 0.5; done
+[ ! -e "$work/keys" ] || fail "keyboard: the leftover folder is still there"
+echo "leftover view by keyboard: Space ticks by the rules, Tab reaches the tree, Esc after Delete closes"

@@ -200,4 +200,63 @@ TEST(PagePainting, ButtonBandTextIsThreeQuartersOfEachChannelRoundedDown) {
     EXPECT_EQ(darkened_button_band_colour(), RGB(189, 96, 48));
 }
 
+
+// Each case: the page, the control, a default text the builder writes for
+// it (English and German) and whether it is a button, whose label must fit
+// on one line inside its edges.
+struct TextFitCase {
+    int page;
+    int control;
+    const char* text;
+    bool button;
+};
+
+constexpr int kLicensePageIndex = 2;
+constexpr int kDestinationPageIndex = 6;
+constexpr int kButtonEdges = 6;  // pixels the button's frame and focus take on each side
+
+const TextFitCase kTextFitCases[] = {
+    {kLicensePageIndex, kControlNote, "Do you accept all the terms of the preceding license agreement?", false},
+    {kDestinationPageIndex, kControlBrowse, "&Durchsuchen...", true},
+    {kDestinationPageIndex, kControlBrowse, "B&rowse...", true},
+    {kDestinationPageIndex, kControlFreeSpaceLabel, "Freier Speicherplatz auf Laufwerk C:", false},
+    {kDestinationPageIndex, kControlFreeSpaceLabel, "Available free space on disc C:", false},
+};
+
+// The text as the control draws it, in its own font, against its client area.
+bool text_fits(HWND control, const char* text, bool button) {
+    RECT area = {};
+    GetClientRect(control, &area);
+    if (button) InflateRect(&area, -kButtonEdges, 0);
+    RECT needed = area;
+    HDC dc = GetDC(control);
+    HGDIOBJ previous = SelectObject(dc, HGDIOBJ(SendMessageA(control, WM_GETFONT, 0, 0)));
+    DrawTextA(dc, text, -1, &needed, DT_CALCRECT | (button ? DT_SINGLELINE : DT_WORDBREAK));
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return needed.right <= area.right && needed.bottom <= area.bottom;
+}
+
+// The face the templates name and the one the builder writes by default.
+const char* const kTextFaces[] = {"MS Sans Serif", "Tahoma"};
+
+TEST_F(PageProcedureTest, DefaultTextsFitTheirControlsWholeInBothLayouts) {
+    for (const char* face : kTextFaces) {
+        for (uint32_t layout : kLayoutOffsets) {
+            for (const TextFitCase& c : kTextFitCases) {
+                SCOPED_TRACE(std::string(c.text) + " in " + face + (layout ? " (compact)" : " (standard)"));
+                TearDown();
+                SetUp();
+                g_state.layout_offset = layout;
+                DeleteObject(g_state.text_font);
+                lstrcpyA(g_state.text_face, face);
+                g_state.text_font = nullptr;
+                create_look_objects();  // the others made twice stay for the process
+                ASSERT_NE(create_page(c.page), nullptr);
+                EXPECT_TRUE(text_fits(GetDlgItem(page, c.control), c.text, c.button));
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -172,6 +172,9 @@ const SequenceCase kSequenceCases[] = {
     {"Enter is Next on the ready page", {9, 10, 11}, "E", 10, 9, false, false, true, -1},
     {"Enter does nothing on the installing page", {9, 10, 11}, "NE", 10, 9, false, false, true, -1},
     {"Enter does nothing on the finish page", {10, 11}, "NE", 11, 10, false, false, true, -1},
+    {"enabled reserved pages are passed over", {3, 4, 5, 7, 9}, "N", 9, 3, true, true, true, -1},
+    {"Back passes over them", {3, 4, 5, 7, 9}, "NB", 3, -1, false, true, true, -1},
+    {"a reserved first page is not the first", {4, 9}, "", 9, -1, false, true, true, -1},
 };
 
 TEST_F(WizardFrameTest, SequencesThePages) {

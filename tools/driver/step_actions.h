@@ -25,6 +25,13 @@ void print_text(DriverSession& session, const StepArguments& arguments);
 void click_control(DriverSession& session, const StepArguments& arguments);
 void save_screenshot(DriverSession& session, const StepArguments& arguments);
 void press_alt_f4(DriverSession& session, const StepArguments& arguments);
+// Real keyboard input (a key name: space, tab, shift-tab, enter, escape,
+// down, up, page-down, end) and what it leaves: the focused control, a
+// control's enabled state (1 or 0), a tree's ticks depth first ("1" ticked).
+void press_key(DriverSession& session, const StepArguments& arguments);
+void expect_focus(DriverSession& session, const StepArguments& arguments);
+void expect_enabled(DriverSession& session, const StepArguments& arguments);
+void expect_ticks(DriverSession& session, const StepArguments& arguments);
 
 // Child dialogs inside the current window (wizard pages) and list choices.
 void select_page(DriverSession& session, const StepArguments& arguments);
