@@ -57,16 +57,17 @@ build_row_package() {
     fail "the row's package did not build"
 }
 
-# Builds $row/setup.exe of PRODUCT, installed into <ProgramFiles>\PRODUCT
+# Builds $row/setup.exe of PRODUCT, installed into <ProgramFiles>\FOLDER_NAME
+# (the product's name when none is given)
 # from the row's folder payload (one file in it when the row made none),
 # with the installing and finish pages; further sections of the project
 # come on standard input.
-build_product_package() {  # PRODUCT
+build_product_package() {  # PRODUCT [FOLDER_NAME]
   [ -d payload ] || { mkdir payload && echo ours >payload/readme.txt; }
   build_row_package <<TOML
 [product]
 name = "$1"
-install-folder = "<ProgramFiles>\\\\$1"
+install-folder = "<ProgramFiles>\\\\${2:-$1}"
 uninstaller = "uninstall.exe"
 [wizard]
 pages = ["installing", "finish"]

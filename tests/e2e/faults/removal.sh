@@ -7,16 +7,7 @@ install_two_level_product() {  # PRODUCT FOLDER_NAME
   mkdir -p payload/data
   echo ours >payload/readme.txt
   echo ours >payload/data/readme.txt
-  build_row_package <<TOML
-[product]
-name = "$1"
-install-folder = "<ProgramFiles>\\\\$2"
-uninstaller = "uninstall.exe"
-[wizard]
-pages = ["installing", "finish"]
-[[files]]
-source = "payload"
-TOML
+  build_product_package "$1" "$2" </dev/null
   install_through setup.exe "$1"
 }
 

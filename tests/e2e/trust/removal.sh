@@ -12,16 +12,7 @@ row_existing_install_folder_not_offered() {
   echo ours >payload/readme.txt
   [ "$(id -u)" -eq 0 ] && chown -R "$test_user" "$folder"
   keep "$folder"
-  build_row_package <<TOML
-[product]
-name = "$product"
-install-folder = "<ProgramFiles>\\\\CarrowE2E Existing Home"
-uninstaller = "uninstall.exe"
-[wizard]
-pages = ["installing", "finish"]
-[[files]]
-source = "payload"
-TOML
+  build_product_package "$product" "CarrowE2E Existing Home" </dev/null
   install_through setup.exe "$product"
   tr -d '\r' <"$folder/uninstall.log" | grep -qxF 'a,C:\Program Files (x86)\CarrowE2E Existing Home\' ||
     fail "the existing folder is not marked as existing in the log"
