@@ -6,6 +6,7 @@
 #include "deflate_stream.h"
 #include "format/package_format.h"
 #include "script_writer.h"
+#include "uninstall_entry.h"
 
 namespace build {
 
@@ -64,11 +65,13 @@ BuildSummary build_package(const Project& project, const std::filesystem::path& 
     const Bytes stub = read_binary_file(stub_path);
     check_stub(stub, stub_path);
     constexpr int kScriptLevel = 9;
-    const Bytes script = write_script(project);
+    const Bytes script = write_script(with_uninstall_entry(project));
     FileSink out(output);
     const EntryArea area = assemble_package(stub, [&](PackageSink& sink, uint64_t archive_start) {
         return write_entry_area(project, sink, archive_start, progress, threads);
     }, script, kScriptLevel, out);
+    // Outside the checksum, and copied into the uninstaller with the header.
+    if (project.product.unattended) out.overwrite(format::kUnattendedMarkField, &format::kUnattendedMark, 1);
     const size_t package_size = size_t(out.size());
     out.commit();
     return BuildSummary{package_size, area.file_count, area.required_space};

@@ -4,6 +4,7 @@
 
 #include "engine/log_reader.h"
 #include "engine/uninstaller_image.h"
+#include "frame/diagnostic_log.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/path_utils.h"
@@ -230,6 +231,7 @@ bool is_registrable_name(const char* name) {
 
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder) {
     if (skip_special_folder && text && strlist_find(g_state.folder_paths, text, 0, 0) >= 0) return;
+    note_recorded_change(kind, text);
     const char kind_text[] = {kind, text ? ',' : '\0', '\0'};
     char* line = join_texts(kind_text, text, kLineEnd);
     if (line) record_whole_line(line, live);

@@ -8,6 +8,7 @@
 #include "engine/install_phases.h"
 #include "engine/restart_replacement.h"
 #include "engine/shared_counts.h"
+#include "format/exit_codes.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
@@ -121,6 +122,7 @@ bool open_checked_area(const PackageView& view, EntryArea& area) {
 
 void fail_damaged(WorkerRun& run) {
     g_state.install_ok = false;
+    g_state.exit_code = format::kExitDamaged;
     run.stop = true;
     show_message(run.page, kProgramCaption, kDamagedPackage, nullptr, MB_OK | MB_ICONHAND);
 }
