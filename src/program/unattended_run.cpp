@@ -110,7 +110,8 @@ bool apply_command_line() {
         heap_free(word);
         return false;
     }
-    if (line.help && !g_state.silent) {
+    // A run that asked for the switches installs nothing, silent or not.
+    if (line.help) {
         show_message(nullptr, g_state.setup_caption, kSwitchList, nullptr, MB_OK | MB_ICONINFORMATION);
         return false;
     }

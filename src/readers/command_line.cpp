@@ -12,7 +12,10 @@ char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c
 struct Scan {
     const char* at;
     const char* end;
+    bool one_word;  // inside a quoted word, where blanks separate nothing
 };
+
+bool ends_word(const Scan& scan, char c) { return !scan.one_word && is_blank(c); }
 
 // Takes the upper-case name when the text goes on with it.
 bool take_name(Scan& scan, const char* name) {
@@ -30,12 +33,12 @@ format::TextSpan take_word(Scan& scan) {
     const bool quoted = scan.at < scan.end && *scan.at == kQuote;
     const char* start = scan.at + quoted;
     const char* stop = start;
-    while (stop < scan.end && (quoted ? *stop != kQuote : !is_blank(*stop))) ++stop;
+    while (stop < scan.end && (quoted ? *stop != kQuote : !ends_word(scan, *stop))) ++stop;
     scan.at = stop + (quoted && stop < scan.end);
     return {start, size_t(stop - start)};
 }
 
-bool at_word_end(const Scan& scan) { return scan.at == scan.end || is_blank(*scan.at); }
+bool at_word_end(const Scan& scan) { return scan.at == scan.end || ends_word(scan, *scan.at); }
 
 bool read_language(format::TextSpan digits, CommandLine& line) {
     uint32_t id = 0;
@@ -85,13 +88,23 @@ bool read_switch(Scan& scan, CommandLine& line) {
 bool read_command_line(const char* text, size_t length, CommandLine& line) {
     line = CommandLine{};
     line.folder = line.log_path = line.unknown = {"", 0};
-    Scan scan = {text, text + length};
+    Scan scan = {text, text + length, false};
     take_word(scan);  // the program path
     for (;;) {
         while (scan.at < scan.end && is_blank(*scan.at)) ++scan.at;
         if (scan.at == scan.end) return true;
         const char* word = scan.at;
-        if (!read_switch(scan, line)) {
+        // A switch may come quoted whole, "/LOG=C:\my logs\run.txt", as
+        // some shells pass on a word with blanks.
+        const bool quoted = *word == kQuote;
+        Scan part = scan;
+        if (quoted) {
+            const format::TextSpan inner = take_word(scan);
+            part = {inner.text, inner.text + inner.length, true};
+        }
+        const bool known = read_switch(part, line) && (!quoted || part.at == part.end);
+        if (!quoted) scan = part;
+        if (!known) {
             scan.at = word;
             line.unknown = take_word(scan);
             if (line.unknown.length == 0) line.unknown = {word, 1};  // a lone quote

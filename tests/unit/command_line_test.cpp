@@ -45,6 +45,10 @@ TEST(CommandLine, ReadsTheSwitchesAfterTheProgramPath) {
         {"setup.exe /lang=65535", "LANG=65535 "},
         {"setup.exe /LOG=C:\\run.txt /S", "S LOG=[C:\\run.txt] "},
         {"setup.exe /LOG=\"C:\\my logs\\run.txt\" /S", "S LOG=[C:\\my logs\\run.txt] "},
+        // A switch quoted whole, as some shells pass a word with blanks on.
+        {"setup.exe \"/LOG=C:\\my logs\\run.txt\" /S", "S LOG=[C:\\my logs\\run.txt] "},
+        {"setup.exe \"/S\" \"/D=C:\\a b\"", "S D=[C:\\a b] "},
+        {"setup.exe \"/S /NORESTART\"", "refused unknown=[/S /NORESTART]"},
         // The folder takes the rest of the line as it stands, blanks and
         // what look like switches included, but not the trailing blanks.
         {"setup.exe /S /D=C:\\Program Files\\Quiet Widget  ", "S D=[C:\\Program Files\\Quiet Widget] "},
