@@ -20,12 +20,7 @@ namespace {
 
 constexpr char kUnknownSwitch[] = "Unknown switch: %s";
 constexpr char kUnknownLanguage[] = "The package has no language %s.";
-constexpr char kSwitchList[] =
-    "/S\tinstall without any window\n"
-    "/D=folder\tthe installation folder (last, unquoted)\n"
-    "/LANG=id\tthe language, a decimal language id\n"
-    "/LOG=file\twrite a log of the run\n"
-    "/NORESTART\tnever restart the computer";
+constexpr char kSwitchList[] = "/S  /NORESTART  /LANG=id  /LOG=file  /D=folder (last)";
 constexpr int kSilentSwitchLength = 2;  // "/S"
 constexpr int kNumberTextSize = 12;
 
