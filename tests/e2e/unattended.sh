@@ -19,7 +19,7 @@ today=$(date +%Y%m%d)
 remove_registration() { run_wine reg delete "$uninstall_key" /f /reg:32 >/dev/null 2>&1 || true; }
 
 # A project of NAME in DIR; the lines after the product's own go into
-# [product].
+# [product], $files_lines into its file group.
 write_project() {  # DIR NAME PRODUCT-LINES...
   local dir=$1 name=$2
   shift 2
@@ -30,7 +30,7 @@ write_project() {  # DIR NAME PRODUCT-LINES...
   {
     printf '[product]\nname = "%s"\ninstall-folder = "<ProgramFiles>\\\\%s"\n' "$name" "$name"
     printf '%s\n' "$@"
-    printf '\n[[files]]\nsource = "payload"\n'
+    printf '\n[[files]]\nsource = "payload"\n%s\n' "${files_lines:-}"
   } > "$dir/project.toml"
   [ "$(id -u)" -eq 0 ] && chown -R "$test_user" "$dir"
   "$builder" -q build "$dir/project.toml" --stub "$stub" -o "$dir/setup.exe" || fail "$name: the package did not build"
@@ -132,16 +132,27 @@ PY
 expect_exit 1620 "\"$(winpath "$work/damaged.exe")\" /S /D=$folder_win" "a damaged package"
 [ ! -e "$folder" ] || fail "the damaged package left $(find "$folder")"
 
-write_project "$work/restart" CarrowQuietRestart 'unattended = true' 'restart = true'
+# A package that asks for a restart, over a file its overwrite rule keeps.
+files_lines='overwrite = "never"' write_project "$work/restart" CarrowQuietRestart 'unattended = true' 'restart = true'
 trap 'remove_registration; run_wine reg delete "${uninstall_key}Restart" /f /reg:32 >/dev/null 2>&1 || true' EXIT
 restart_folder='C:\Program Files\Carrow Quiet Restart'
-expect_exit 3010 "\"$(winpath "$work/restart/setup.exe")\" /S /D=$restart_folder" "a restart that is needed"
+mkdir -p "$(host_path "$restart_folder")"
+printf 'Mine\n' > "$(host_path "$restart_folder")/readme.txt"
+[ "$(id -u)" -eq 0 ] && chown -R "$test_user" "$(host_path "$restart_folder")"
+restart_log="$work/restart/run.txt"
+expect_exit 3010 "\"$(winpath "$work/restart/setup.exe")\" /S /LOG=$(winpath "$restart_log") /D=$restart_folder" \
+  "a restart that is needed"
+grep -qF "file kept by its overwrite rule: $restart_folder\readme.txt" "$restart_log" ||
+  fail "the diagnostic log does not tell of the kept file: $(cat "$restart_log")"
+grep -qF "end, exit code: 3010" "$restart_log" || fail "the diagnostic log lacks the end: $(cat "$restart_log")"
+[ "$(cat "$(host_path "$restart_folder")/readme.txt")" = "Mine" ] || fail "the kept file was overwritten"
 expect_exit 0 "\"$restart_folder\\uninstall.exe\" /S" "its removal"
-[ ! -e "$(host_path "$restart_folder")" ] || fail "the restart package's removal left its folder"
+[ ! -e "$(host_path "$restart_folder")/quiet.exe" ] || fail "the restart package's removal left its files"
+rm -rf "$(host_path "$restart_folder")"
 
 # With a window: the switch list, the wizard's Cancel, an unknown switch.
 driver launch "$setup_win" "/?" wait-message-box 20 \
-  expect-message-box "$caption" "$(printf '/S\tinstall without any window\n/D=folder\tthe installation folder (last, unquoted)\n/LANG=id\tthe language, a decimal language id\n/LOG=file\twrite a log of the run\n/NORESTART\tnever restart the computer')" information \
+  expect-message-box "$caption" "/S  /NORESTART  /LANG=id  /LOG=file  /D=folder (last)" information \
   press 1 wait-exit 0 20 || fail "/? did not list the switches"
 driver launch "$setup_win" "/bogus" wait-message-box 20 \
   expect-message-box "$caption" "Unknown switch: /bogus" stop press 1 wait-exit 87 20 ||

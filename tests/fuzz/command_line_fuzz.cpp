@@ -1,7 +1,8 @@
 // The command line of a package that reads one: any bytes the caller of the
 // installer put there. Every text it hands back must lie inside the line,
 // a line it refuses must name a word of it, and the folder, which takes the
-// rest of the line, must end where the line's last word does.
+// rest of the line or of its quoted word, must end where the line or that
+// quoted word does, but for trailing blanks.
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(read == (line.unknown.length == 0));
     if (line.folder.length > 0) {
         const char* stop = line.folder.text + line.folder.length;
-        for (const char* c = stop; c < end; ++c) FUZZ_CHECK(*c == ' ' || *c == '\t');
+        while (stop < end && (*stop == ' ' || *stop == '\t')) ++stop;
+        FUZZ_CHECK(stop == end || *stop == '"');
     }
     return 0;
 }
