@@ -38,7 +38,8 @@ char* default_log_path() {
 
 // Only a silent removal's copy is waited for, so that the caller's wait
 // ends with the removal and learns its exit code; other handles go at once.
-void start_process(const char* program, char* command_line, DWORD creation_flags, const char* folder,
+// False when the process could not be started.
+bool start_process(const char* program, char* command_line, DWORD creation_flags, const char* folder,
                    DWORD startup_flags, bool wait = false) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
@@ -46,7 +47,7 @@ void start_process(const char* program, char* command_line, DWORD creation_flags
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(program, command_line, nullptr, nullptr, FALSE, creation_flags, nullptr, folder,
                         &startup, &process)) {
-        return;
+        return false;
     }
     DWORD exit_code = format::kExitSuccess;
     if (wait && WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
@@ -55,6 +56,7 @@ void start_process(const char* program, char* command_line, DWORD creation_flags
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    return true;
 }
 
 // The copy gets the log path as its whole command line, unquoted, so that a
@@ -68,19 +70,25 @@ void hand_over_to_copy(const char* log_path) {
     }
     g_state.exit_code = format::kExitFailed;  // unless the copy starts and tells otherwise
     char copy_path[MAX_PATH];
-    if (!GetTempFileNameA(g_state.temp_folder, kCopyPrefix, 0, copy_path)) return;
+    char* command_line = join_texts(g_state.silent ? " /S " : " ", log_path);
+    if (!command_line || !GetTempFileNameA(g_state.temp_folder, kCopyPrefix, 0, copy_path)) {
+        heap_free(command_line);
+        return;
+    }
     // The caller of a silent removal waits for this process, whose file
     // would stay in use in the folder that the copy empties; a running
     // program's file may be moved, so it moves away and becomes the copy,
     // which its batch file deletes once both processes have ended.
-    if (!g_state.silent || !MoveFileExA(g_state.program_path, copy_path, MOVEFILE_REPLACE_EXISTING)) {
-        CopyFileA(g_state.program_path, copy_path, FALSE);
-    }
-    char* command_line = join_texts(g_state.silent ? " /S " : " ", log_path);
-    if (!command_line) return;
+    const bool moved = g_state.silent && MoveFileExA(g_state.program_path, copy_path, MOVEFILE_REPLACE_EXISTING);
+    if (!moved) CopyFileA(g_state.program_path, copy_path, FALSE);
     if (!g_state.silent) g_state.exit_code = format::kExitSuccess;
-    start_process(copy_path, command_line, kCopyCreationFlags, g_state.temp_folder, STARTF_FORCEOFFFEEDBACK,
-                  g_state.silent);
+    // An uninstaller that moved away and cannot start goes back, so that
+    // the product can still be removed.
+    if (!start_process(copy_path, command_line, kCopyCreationFlags, g_state.temp_folder, STARTF_FORCEOFFFEEDBACK,
+                       g_state.silent) &&
+        moved) {
+        MoveFileExA(copy_path, g_state.program_path, 0);
+    }
     heap_free(command_line);
 }
 
