@@ -44,8 +44,8 @@ void run_program() {
         return;
     }
     if (header.archive_offset() == 0) {
-        // The uninstaller has no script: its header tells whether the
-        // package opted in.
+        // The uninstaller has no script: its header, copied from the
+        // package's, tells whether the package opted in.
         g_state.unattended = header.bytes[format::kUnattendedMarkField] == format::kUnattendedMark;
         run_uninstall_mode();
     } else {
@@ -54,6 +54,7 @@ void run_program() {
 }
 
 void run_install_mode(const PackageHeader& header) {
+    if (header.bytes[format::kUnattendedMarkField] == format::kUnattendedMark) take_switches_before_the_check();
     g_state.exit_code = format::kExitDamaged;
     if (!verify_package(g_state.package_file, header)) return;
     if (!load_setup_script(g_state.package_file, header)) return;

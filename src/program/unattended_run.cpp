@@ -89,13 +89,26 @@ int answer_safely(HWND, const char*, const char*, UINT style) {
     return type < sizeof kSafeAnswers ? kSafeAnswers[type] : IDCANCEL;
 }
 
-bool apply_command_line() {
-    const char* text = GetCommandLineA();
-    CommandLine line;
+// The switches that shape the whole run, from the process's command line;
+// false at a word that is no switch.
+bool read_switches(const char* text, CommandLine& line) {
     const bool known = read_command_line(text, size_t(lstrlenA(text)), line);
+    g_state.unattended = true;
     g_state.silent = line.silent;
     g_state.no_restart = line.no_restart;
     if (g_state.silent) g_message_box_answerer = answer_safely;
+    return known;
+}
+
+void take_switches_before_the_check() {
+    CommandLine line;
+    read_switches(GetCommandLineA(), line);
+}
+
+bool apply_command_line() {
+    const char* text = GetCommandLineA();
+    CommandLine line;
+    const bool known = read_switches(text, line);
     open_log_of(line.log_path);
     note_diagnostic("start", text);
     note_diagnostic("package", g_state.program_path);

@@ -9,6 +9,11 @@
 // buttons (No, Cancel, Abort, else OK).
 int answer_safely(HWND owner, const char* text, const char* caption, UINT style);
 
+// For a package whose header says it reads its command line, before the
+// package is checked: the opt-in and /S, so that a package found damaged
+// ends with its exit code, and without a box when silent.
+void take_switches_before_the_check();
+
 // Reads the command line into the state: the switches, the folder preset,
 // the language, the diagnostic log and, for /S, the safe answers. False
 // when the run ends here: an unknown switch or language (with the bad command

@@ -128,9 +128,17 @@ data[archive + first:archive + first + 16] = b"\xff" * 16
 struct.pack_into("<I", data, 0x24, zlib.adler32(bytes(data[40:])) & 0xffffffff)
 open(sys.argv[2], "wb").write(data)
 PY
-[ "$(id -u)" -eq 0 ] && chown "$test_user" "$work/damaged.exe"
-expect_exit 1620 "\"$(winpath "$work/damaged.exe")\" /S /D=$folder_win" "a damaged package"
-[ ! -e "$folder" ] || fail "the damaged package left $(find "$folder")"
+# And a package whose checksum fails: no box either.
+python3 - "$work/quiet/setup.exe" "$work/corrupt.exe" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[-100] ^= 0xff
+open(sys.argv[2], "wb").write(data)
+PY
+[ "$(id -u)" -eq 0 ] && chown "$test_user" "$work/damaged.exe" "$work/corrupt.exe"
+expect_exit 1620 "\"$(winpath "$work/damaged.exe")\" /S /D=$folder_win" "a damaged file area"
+expect_exit 1620 "\"$(winpath "$work/corrupt.exe")\" /S /D=$folder_win" "a failed checksum"
+[ ! -e "$folder" ] || fail "the damaged packages left $(find "$folder")"
 
 # A package that asks for a restart, over a file its overwrite rule keeps.
 files_lines='overwrite = "never"' write_project "$work/restart" CarrowQuietRestart 'unattended = true' 'restart = true'
