@@ -9,6 +9,7 @@
 #include "format/package_format.h"
 #include "readers/pe_image.h"
 #include "script_writer.h"
+#include "uninstall_entry.h"
 
 namespace build {
 
@@ -82,7 +83,7 @@ BuildSummary build_package(const Project& project, const std::filesystem::path& 
     const Bytes stub = read_binary_file(stub_path);
     check_stub(stub, stub_path);
     constexpr int kScriptLevel = 9;
-    const Bytes script = write_script(project);
+    const Bytes script = write_script(with_uninstall_entry(project));
     FileSink out(output);
     const EntryArea area = assemble_package(stub, [&](PackageSink& sink, uint64_t archive_start) {
         return write_entry_area(project, sink, archive_start, progress, threads);
@@ -91,6 +92,8 @@ BuildSummary build_package(const Project& project, const std::filesystem::path& 
     if (out.size() > std::numeric_limits<uint32_t>::max()) {
         throw BuildError(SourcePlace{project.file.string()}, "the package would pass 4 GiB with its script");
     }
+    // Outside the checksum, and copied into the uninstaller with the header.
+    if (project.product.unattended) out.overwrite(format::kUnattendedMarkField, &format::kUnattendedMark, 1);
     const size_t package_size = size_t(out.size());
     out.commit();
     return BuildSummary{package_size, area.file_count, area.required_space};

@@ -42,6 +42,10 @@ struct Product {
     std::string previous_install;  // "root,key,value" or empty
     std::string finish_items[2];
     uint8_t setup_options = 0;
+    bool unattended = false;  // the installer reads its command line
+    // The rest of the entry in the system's list of installed programs;
+    // the icon names a file the package installs.
+    std::string version, publisher, url, support_url, contact, icon;
 };
 
 struct TextId {

@@ -73,6 +73,13 @@ void read_product(TableReader& top, const std::string& file, Project& project) {
     if (reader.flag_or("restart", false)) options |= format::kSetupRestart;
     if (reader.flag_or("create-uninstaller", true)) options |= format::kSetupUninstaller;
     product.setup_options = options;
+    product.unattended = reader.flag_or("unattended", false);
+    product.version = field_text(reader, "version");
+    product.publisher = field_text(reader, "publisher");
+    product.url = field_text(reader, "url");
+    product.support_url = field_text(reader, "support-url");
+    product.contact = field_text(reader, "contact");
+    product.icon = field_text(reader, "icon");
     reader.finish();
 }
 

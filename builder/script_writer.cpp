@@ -95,6 +95,7 @@ Bytes write_script(const Project& project) {
     append_list(script, format::RecordType::launch, project.launches);
     append_list(script, format::RecordType::registration, project.registrations);
     append_list(script, format::RecordType::association, project.associations);
+    if (project.product.unattended) append_record(script, format::RecordType::unattended, {});
     append_u32(script, uint32_t(format::kEndMarkerType));
     return script;
 }

@@ -7,6 +7,7 @@
 #include "engine/shared_counts.h"
 #include "format/error_texts.h"
 #include "format/message_texts.h"
+#include "frame/diagnostic_log.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
@@ -326,6 +327,7 @@ Placement place_file_entry(const PlacementContext& context, const FileGroup& gro
     }
     if (job.existed && !replaces_existing_file(group.overwrite_mode, group.comparison_rule, entry.record,
                                                target_path, existing_write_time)) {
+        note_diagnostic("file kept by its overwrite rule", target_path);
         if (group.shared) count_shared_file(target_path, false);
         return Placement::go_on;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/earlier_log.h"
 #include "engine/uninstaller_image.h"
+#include "frame/diagnostic_log.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/path_utils.h"
@@ -196,6 +197,7 @@ bool is_log_line_recorded(const char* line) {
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder) {
     if (has_line_feed(text)) return;
     if (skip_special_folder && text && strlist_find(g_state.folder_paths, text, 0, 0) >= 0) return;
+    note_recorded_change(kind, text);
     const char kind_text[] = {kind, text ? ',' : '\0', '\0'};
     char* line = join_texts(kind_text, text, kLineEnd);
     if (line) record_whole_line(line, live);

@@ -10,6 +10,7 @@
 #include "engine/restart_replacement.h"
 #include "engine/shared_counts.h"
 #include "format/error_texts.h"
+#include "format/exit_codes.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
@@ -63,6 +64,7 @@ uint32_t smaller(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
 void fail_damaged(WorkerRun& run) {
     g_state.install_ok = false;
+    g_state.exit_code = format::kExitDamaged;
     run.stop = true;
     show_message(run.page, kProgramCaption, kDamagedPackage, nullptr, MB_OK | MB_ICONHAND);
 }

@@ -11,6 +11,11 @@ constexpr uint32_t kPackageHeaderSize = 64;
 constexpr uint32_t kArchiveOffsetField = 0x12;  // u16, 0 = no archive
 constexpr uint32_t kScriptSizeField = 0x1c;     // u32, script size before compression
 constexpr uint32_t kUnusedField = 0x20;         // 4 bytes, zero
+// The first of those bytes says that the package reads its command line, as
+// its script's opt-in record does: for the uninstaller, which copies the
+// header and has no script, and for a package whose check fails.
+constexpr uint32_t kUnattendedMarkField = kUnusedField;
+constexpr uint8_t kUnattendedMark = 1;
 constexpr uint32_t kChecksumField = 0x24;       // u32, Adler-32 of bytes 40..end
 constexpr uint32_t kChecksumStart = 40;
 constexpr uint32_t kAdler32Start = 1;

@@ -24,9 +24,10 @@ enum class RecordType : int32_t {
     registration = 14,
     association = 15,
     background_text = 16,
+    unattended = 17,  // no payload: the installer reads its command line
 };
 constexpr int32_t kFirstRecordType = 1;
-constexpr int32_t kLastRecordType = 16;
+constexpr int32_t kLastRecordType = 17;
 
 // Page-enable record: one byte per page index 0..11, nonzero enables.
 constexpr uint32_t kEnabledPageCount = 12;

@@ -5,5 +5,8 @@
 // restriction and zlib's inflate stay unpacked (cmake/stub_sections.ld).
 #pragma once
 
-// The program's life once it is in place (program/entry.cpp).
-void run_process();
+#include <stdint.h>
+
+// The program's life once it is in place (program/entry.cpp); its result is
+// the process's exit code.
+uint32_t run_process();

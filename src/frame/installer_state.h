@@ -123,6 +123,13 @@ struct InstallerState {
     bool restart_now;
     bool restart_for_files;
     bool uninstaller_wanted;
+    // A package that opted in reads its command line and ends with an exit
+    // code; silent runs show no window and take every question's safe answer.
+    bool unattended;
+    bool silent;
+    bool no_restart;
+    uint32_t exit_code;
+    HANDLE diagnostic_log;
     char* finish_items[kFinishItemCount];
     bool finish_item_open[kFinishItemCount];
 

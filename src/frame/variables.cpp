@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kNamesIgnoringCase = 0;
+constexpr int kDateTextSize = 16;  // "YYYYMMDD" with room for any year
 
 using EntryText = const char* (*)(int index);
 
@@ -86,4 +87,12 @@ bool split_expanded_fields(StrList& fields, const char* text) {
 
 char* expand_folder_tokens(const char* text) {
     return replace_every_entry(text, kFolderTokenCount, folder_token, folder_path);
+}
+
+void set_install_date_variable() {
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    char date[kDateTextSize];
+    wsprintfA(date, "%04u%02u%02u", today.wYear, today.wMonth, today.wDay);
+    set_variable(kInstallDateVariable, date);
 }

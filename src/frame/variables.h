@@ -9,6 +9,9 @@
 constexpr char kInstallPathVariable[] = "%InstallPath%";
 constexpr char kShortcutsGroupVariable[] = "%ShortcutsGroup%";
 constexpr char kUninstallerFileNameVariable[] = "%UninstallerFileName%";
+// The day of the installation, YYYYMMDD, as the system's list of installed
+// programs expects it.
+constexpr char kInstallDateVariable[] = "%InstallDate%";
 
 // How much one expansion may lengthen a text, far past any real path or
 // value: a longer result would only come from names that never stop
@@ -21,6 +24,9 @@ bool add_variable(const char* name, const char* value);
 bool set_variable(const char* name, const char* value);
 // The value of the name's first entry (borrowed), or none.
 const char* get_variable(const char* name);
+
+// Sets the installation day from the local clock.
+void set_install_date_variable();
 
 // A new text in which each entry, in table order, replaced its name: a value
 // naming a later entry is expanded further, one naming an earlier entry is not.

@@ -30,3 +30,4 @@ void apply_launch_record(const uint8_t* payload, uint32_t size);
 void apply_registration_record(const uint8_t* payload, uint32_t size);
 void apply_association_record(const uint8_t* payload, uint32_t size);
 void apply_background_text_record(const uint8_t* payload, uint32_t size);
+void apply_unattended_record(const uint8_t* payload, uint32_t size);

@@ -4,6 +4,7 @@
 #include "engine/restart_replacement.h"
 #include "engine/system_restart.h"
 #include "format/error_texts.h"
+#include "format/exit_codes.h"
 #include "format/message_texts.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
@@ -37,7 +38,10 @@ const char* uninstall_text(int index) { return shown(get_page_text(kUninstallPag
 UINT box_modality() { return g_state.background_window ? 0 : MB_SYSTEMMODAL; }
 
 void restart_or_report(UINT modality) {
-    if (g_system_restart()) return;
+    if (g_system_restart()) {
+        g_state.exit_code = format::kExitRestartStarted;
+        return;
+    }
     const char* text = shown(get_text(format::TextGroup::error, format::kErrorRestartFailed));
     show_message(nullptr, g_state.setup_caption, text, nullptr, modality | MB_ICONHAND | MB_YESNO);
 }
@@ -61,6 +65,16 @@ void open_finish_item(int item) {
 
 int show_setup_message(int index, const char* arg1, UINT style) {
     return show_message(g_state.parent_window, g_state.setup_caption, message_text(index), arg1, style);
+}
+
+// A run left before its end was cancelled, unless a step failed first or
+// the package was found damaged.
+void settle_install_exit_code(bool done) {
+    if (done) {
+        g_state.exit_code = g_state.restart_required ? format::kExitRestartNeeded : format::kExitSuccess;
+    } else if (g_state.exit_code == format::kExitSuccess) {
+        g_state.exit_code = g_state.install_ok ? format::kExitCancelled : format::kExitFailed;
+    }
 }
 
 // Whether the run ends in a restart.
@@ -96,7 +110,10 @@ SystemRestart g_system_restart = restart_system;
 void end_install_run() {
     UINT modality = box_modality();
     run_exit_page_lists();
-    bool restart = is_set(g_state.install_done) && show_install_end_messages(modality);
+    const bool done = is_set(g_state.install_done);
+    settle_install_exit_code(done);
+    // A silent run opens nothing, and no run restarts against /NORESTART.
+    bool restart = done && !g_state.silent && show_install_end_messages(modality) && !g_state.no_restart;
     if (g_state.background_window) DestroyWindow(g_state.background_window);
     g_state.background_window = nullptr;
     if (restart) restart_or_report(modality);
@@ -104,13 +121,16 @@ void end_install_run() {
 
 void end_uninstall_run() {
     if (!is_set(g_state.uninstall_done)) return;
+    g_state.exit_code = format::kExitSuccess;
     const char* caption = uninstall_text(kUninstallCaptionText);
     int count = strlist_count(g_state.restart_deletions);
     for (int i = 0; i < count; ++i) {
         schedule_at_restart(strlist_get(g_state.restart_deletions, i), nullptr);
     }
     if (count) {
-        if (show_message(nullptr, caption, kRestartToRemove, nullptr, kRestartQuestionStyle) == IDYES) {
+        g_state.exit_code = format::kExitRestartNeeded;
+        if (show_message(nullptr, caption, kRestartToRemove, nullptr, kRestartQuestionStyle) == IDYES &&
+            !g_state.no_restart) {
             restart_or_report(box_modality());
         }
     } else if (!strlist_count(g_state.leftover_folders)) {

@@ -1,12 +1,15 @@
 #include "program/run_modes.h"
 
 #include "engine/run_lists.h"
+#include "format/exit_codes.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
+#include "frame/variables.h"
 #include "package/record_interpreter.h"
 #include "program/end_of_run.h"
 #include "program/single_instance.h"
 #include "program/startup.h"
+#include "program/unattended_run.h"
 #include "program/uninstaller_start.h"
 #include "wizard/background_window.h"
 #include "wizard/wizard_frame.h"
@@ -42,6 +45,9 @@ void run_program() {
         return;
     }
     if (header.archive_offset() == 0) {
+        // The uninstaller has no script: its header, copied from the
+        // package's, tells whether the package opted in.
+        g_state.unattended = header.bytes[format::kUnattendedMarkField] == format::kUnattendedMark;
         run_uninstall_mode();
     } else {
         run_install_mode(header);
@@ -49,12 +55,22 @@ void run_program() {
 }
 
 void run_install_mode(const PackageHeader& header) {
+    if (header.bytes[format::kUnattendedMarkField] == format::kUnattendedMark) take_switches_before_the_check();
+    g_state.exit_code = format::kExitDamaged;
     if (!verify_package(g_state.package_file, header)) return;
     if (!load_setup_script(g_state.package_file, header)) return;
+    g_state.exit_code = format::kExitSuccess;
     interpret_setup_script(g_state.script, g_state.script_size);
+    set_install_date_variable();
+    if (g_state.unattended && !apply_command_line()) return;
     if (!claim_product_guard()) return;
     run_entry_lists(g_state.start_launches, g_state.start_registrations, g_state.fields);
     run_startup_stage(1);
+    if (g_state.silent) {
+        run_silent_installation();
+        end_install_run();
+        return;
+    }
     if (g_state.background_wanted) create_background_window();
     create_wizard_frame();
     // Without a frame nothing would ever end the message loop.

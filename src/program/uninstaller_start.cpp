@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "engine/log_reader.h"
+#include "format/exit_codes.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
@@ -10,6 +11,8 @@
 #include "frame/text_utils.h"
 #include "package/languages.h"
 #include "program/startup.h"
+#include "program/unattended_run.h"
+#include "uninstall/uninstall_worker.h"
 #include "wizard/page_procedure.h"
 #include "wizard/uninstall_window.h"
 
@@ -33,33 +36,59 @@ char* default_log_path() {
     return path;
 }
 
-// Neither process is waited for, so their handles go at once.
-void start_process(const char* program, char* command_line, DWORD creation_flags, const char* folder,
-                   DWORD startup_flags) {
+// Only a silent removal's copy is waited for, so that the caller's wait
+// ends with the removal and learns its exit code; other handles go at once.
+// False when the process could not be started.
+bool start_process(const char* program, char* command_line, DWORD creation_flags, const char* folder,
+                   DWORD startup_flags, bool wait = false) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = startup_flags;  // the window, when shown at all, is hidden (SW_HIDE is 0)
     PROCESS_INFORMATION process = {};
-    if (CreateProcessA(program, command_line, nullptr, nullptr, FALSE, creation_flags, nullptr, folder,
-                       &startup, &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+    if (!CreateProcessA(program, command_line, nullptr, nullptr, FALSE, creation_flags, nullptr, folder,
+                        &startup, &process)) {
+        return false;
     }
+    DWORD exit_code = format::kExitSuccess;
+    if (wait && WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+        GetExitCodeProcess(process.hProcess, &exit_code)) {
+        g_state.exit_code = exit_code;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
 }
 
 // The copy gets the log path as its whole command line, unquoted, so that a
-// path with spaces reaches it in one piece.
+// path with spaces reaches it in one piece; a silent removal's copy gets the
+// switch before it. A silent removal asks nothing: the caller has decided.
 void hand_over_to_copy(const char* log_path) {
-    if (show_message(nullptr, g_state.setup_caption, kConfirmRemoval, g_state.product_title,
-                     MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (!g_state.silent && show_message(nullptr, g_state.setup_caption, kConfirmRemoval, g_state.product_title,
+                                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        g_state.exit_code = format::kExitCancelled;
         return;
     }
+    g_state.exit_code = format::kExitFailed;  // unless the copy starts and tells otherwise
     char copy_path[MAX_PATH];
-    if (!GetTempFileNameA(g_state.temp_folder, kCopyPrefix, 0, copy_path)) return;
-    CopyFileA(g_state.program_path, copy_path, FALSE);
-    char* command_line = join_texts(" ", log_path);
-    if (!command_line) return;
-    start_process(copy_path, command_line, kCopyCreationFlags, g_state.temp_folder, STARTF_FORCEOFFFEEDBACK);
+    char* command_line = join_texts(g_state.silent ? " /S " : " ", log_path);
+    if (!command_line || !GetTempFileNameA(g_state.temp_folder, kCopyPrefix, 0, copy_path)) {
+        heap_free(command_line);
+        return;
+    }
+    // The caller of a silent removal waits for this process, whose file
+    // would stay in use in the folder that the copy empties; a running
+    // program's file may be moved, so it moves away and becomes the copy,
+    // which its batch file deletes once both processes have ended.
+    const bool moved = g_state.silent && MoveFileExA(g_state.program_path, copy_path, MOVEFILE_REPLACE_EXISTING);
+    if (!moved) CopyFileA(g_state.program_path, copy_path, FALSE);
+    if (!g_state.silent) g_state.exit_code = format::kExitSuccess;
+    // An uninstaller that moved away and cannot start goes back, so that
+    // the product can still be removed.
+    if (!start_process(copy_path, command_line, kCopyCreationFlags, g_state.temp_folder, STARTF_FORCEOFFFEEDBACK,
+                       g_state.silent) &&
+        moved) {
+        MoveFileExA(copy_path, g_state.program_path, 0);
+    }
     heap_free(command_line);
 }
 
@@ -76,7 +105,14 @@ void show_removal() {
     set_uninstall_text(kUninstallDescriptionText, description);
     set_uninstall_text(kUninstallProductText, g_state.product_title);
     heap_free(description);
-    show_uninstall_window();
+    // A window the user closes early leaves the removal cancelled; the end
+    // of the removal settles the code.
+    g_state.exit_code = g_state.silent ? format::kExitFailed : format::kExitCancelled;
+    if (g_state.silent) {
+        uninstall_worker(nullptr);
+    } else {
+        show_uninstall_window();
+    }
 }
 
 bool write_batch_file(const char* path, const char* text) {
@@ -116,7 +152,13 @@ char* install_log_path(const char* command_line, bool* is_copy) {
             break;
         }
     }
+    // An uninstaller that reads its switches also finds them after a
+    // program path without quotes, which ends at its first blank.
+    if (quotes < 2 && g_state.unattended) {
+        while (*argument && *argument != ' ') ++argument;
+    }
     while (*argument == ' ') ++argument;
+    if (g_state.unattended && take_silent_switch(argument)) g_state.silent = true;
     int length = lstrlenA(argument);
     while (length > 0 && argument[length - 1] == ' ') --length;
     char* path = copy_text_part(argument, length);
@@ -139,6 +181,8 @@ void run_uninstaller_start() {
     bool is_copy = false;
     // Kept for the worker, which leaves the uninstaller's own lines for last.
     const char* log_path = g_state.install_log_path = install_log_path(GetCommandLineA(), &is_copy);
+    if (g_state.silent) g_message_box_answerer = answer_safely;
+    g_state.exit_code = format::kExitDamaged;  // a log that cannot be read
     if (read_install_log(log_path)) {
         run_startup_stage(1);
         // Every message of the uninstaller carries this caption.

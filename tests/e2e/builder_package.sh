@@ -37,6 +37,6 @@ check_refused() {  # NAME EXPECTED-DIAGNOSTIC, the project on stdin
   [ ! -e "$work/$1.exe" ] || fail "$1: an output was left behind"
 }
 printf '[product]\nname = "A"\n[look]\ntext-colour = "#1234"\n' | check_refused bad-colour '4:15: error:'
-printf '[product]\nname = "A"\nversion = "1"\n' | check_refused unknown-key "3:1: error: unknown key 'product.version'"
+printf '[product]\nname = "A"\nversoin = "1"\n' | check_refused unknown-key "3:1: error: unknown key 'product.versoin'; did you mean 'version'?"
 printf '[product]\nname = "A"\n[[files]]\nsource = "no-such-folder"\n' | check_refused missing-source '4:10: error:'
 echo "builder package: all cases passed"

@@ -1,6 +1,7 @@
 // make-fuzz-seeds OUT: writes the fuzz targets' seed inputs with the test
 // package writer, one folder per kind of input (packages/: whole setup
-// packages; scripts/: inflated setup scripts; logs/: install logs). Seeds
+// packages; scripts/: inflated setup scripts; logs/: install logs;
+// command_lines/: installer command lines). Seeds
 // start the fuzzer from inputs that pass every check, so it spends its time
 // on the reader's deeper paths.
 #include <filesystem>
@@ -86,6 +87,16 @@ std::vector<std::pair<std::string, Bytes>> package_seeds() {
     };
 }
 
+// Every switch once, a quoted log path and a folder with blanks, and a line
+// that stops at an unknown word.
+std::vector<std::pair<std::string, std::string>> command_line_seeds() {
+    return {
+        {"all-switches", "\"C:\\Setup Files\\setup.exe\" /S /NORESTART /LANG=9 /LOG=\"C:\\a b\\run.txt\" /D=C:\\My Apps\\Widget"},
+        {"help", "setup.exe /?"},
+        {"unknown", "setup.exe /s /quiet"},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +112,10 @@ int main(int argc, char** argv) {
         for (const auto& [name, bytes] : script_seeds()) testpkg::write_file((out / "scripts" / name).string(), bytes);
         std::filesystem::create_directories(out / "logs");
         for (const auto& [name, bytes] : log_seeds()) testpkg::write_file((out / "logs" / name).string(), bytes);
+        std::filesystem::create_directories(out / "command_lines");
+        for (const auto& [name, text] : command_line_seeds()) {
+            testpkg::write_file((out / "command_lines" / name).string(), std::vector<uint8_t>(text.begin(), text.end()));
+        }
     } catch (const std::exception& error) {
         std::cerr << "make-fuzz-seeds: " << error.what() << "\n";
         return 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/restart_replacement.h"
+#include "format/exit_codes.h"
 #include "format/script_format.h"
 #include "frame/variables.h"
 #include "package/languages.h"
@@ -235,5 +236,64 @@ TEST_P(EndOfRunUninstallTest, MessagesAndRestart) {
 
 INSTANTIATE_TEST_SUITE_P(EndOfRunUninstall, EndOfRunUninstallTest, ::testing::ValuesIn(kUninstallEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// How an opted-in package's run ends, in the code deployment tools read.
+TEST_F(EndOfRunTest, InstallExitCodeTellsHowTheRunEnded) {
+    struct Row {
+        const char* name;
+        bool done, install_ok, required, silent, no_restart;
+        uint32_t before;
+        BOOL restart_result;
+        uint32_t exit_code;
+        int restarts;
+    } cases[] = {
+        {"cancelled", false, true, false, false, false, format::kExitSuccess, TRUE, format::kExitCancelled, 0},
+        {"failed", false, false, false, false, false, format::kExitSuccess, TRUE, format::kExitFailed, 0},
+        {"damaged", false, false, false, false, false, format::kExitDamaged, TRUE, format::kExitDamaged, 0},
+        {"done", true, true, false, false, false, format::kExitSuccess, TRUE, format::kExitSuccess, 0},
+        {"restarted", true, true, true, false, false, format::kExitSuccess, TRUE, format::kExitRestartStarted, 1},
+        {"restart_failed", true, true, true, false, false, format::kExitSuccess, FALSE, format::kExitRestartNeeded, 1},
+        {"no_restart", true, true, true, false, true, format::kExitSuccess, TRUE, format::kExitRestartNeeded, 0},
+        {"silent", true, true, true, true, false, format::kExitSuccess, TRUE, format::kExitRestartNeeded, 0},
+    };
+    for (const Row& c : cases) {
+        ResetEvent(g_state.install_done);
+        if (c.done) SetEvent(g_state.install_done);
+        g_state.install_ok = c.install_ok;
+        g_state.pages[kFinishPage].enabled = true;  // which restarts without asking
+        g_state.restart_required = g_state.restart_now = c.required;
+        g_state.silent = c.silent;
+        g_state.no_restart = c.no_restart;
+        g_state.exit_code = c.before;
+        Restarts::requests = 0;
+        Restarts::result = c.restart_result;
+        end_install_run();
+        EXPECT_EQ(g_state.exit_code, c.exit_code) << c.name;
+        EXPECT_EQ(Restarts::requests, c.restarts) << c.name;
+    }
+}
+
+TEST_F(EndOfRunTest, UninstallExitCodeTellsOfFilesLeftForTheRestart) {
+    struct Row {
+        const char* name;
+        bool in_use, no_restart;
+        int answer;
+        uint32_t exit_code;
+    } cases[] = {
+        {"removed", false, false, IDOK, format::kExitSuccess},
+        {"restart_later", true, false, IDNO, format::kExitRestartNeeded},
+        {"restarted", true, false, IDYES, format::kExitRestartStarted},
+        {"no_restart", true, true, IDYES, format::kExitRestartNeeded},
+    };
+    SetEvent(g_state.uninstall_done);
+    for (const Row& c : cases) {
+        strlist_clear(g_state.restart_deletions);
+        if (c.in_use) strlist_append(g_state.restart_deletions, "C:\\a.dll");
+        g_state.no_restart = c.no_restart;
+        UninstallAnswers::message_boxes = {c.answer};
+        end_uninstall_run();
+        EXPECT_EQ(g_state.exit_code, c.exit_code) << c.name;
+    }
+}
 
 }  // namespace
