@@ -1,7 +1,7 @@
 // What the program draws in pixels (bands, the accent stripe, its own
 // fonts) was laid out for a screen of 96 dots per inch. The dialog manager
-// sizes the controls from the template font at the window's dots per inch,
-// so the painted pieces grow by the same factor to stay in their place.
+// sizes the controls from the template font made for the window's dots per
+// inch, so the painted pieces grow with the dots per inch too.
 #pragma once
 #include <windows.h>
 
