@@ -5,6 +5,7 @@
 ListFunctions g_list_functions;
 ShellFunctions g_shell_functions;
 SecurityFunctions g_security_functions;
+WindowFunctions g_window_functions;
 
 namespace {
 
@@ -94,6 +95,10 @@ bool load_security_functions() {
     bind(g.access_check, fetch(g.library, "AccessCheck"));
     bind(g.get_named_security_info, fetch(g.library, "GetNamedSecurityInfoA"));
     return complete_or_release(g, g.map_generic_mask && g.access_check && g.get_named_security_info);
+}
+
+void load_window_functions() {
+    bind(g_window_functions.dpi_for_window, fetch(GetModuleHandleA("USER32.DLL"), "GetDpiForWindow"));
 }
 
 void release_list_functions() { release_group(g_list_functions); }

@@ -2,6 +2,8 @@
 // the dynamic pointer arrays under every string list, the shell's special
 // folder functions and the security functions of the access checks. A group is
 // either complete (library loaded, every required pointer present) or empty.
+// Besides them, optional functions of the window library, which the program
+// imports and so never loads or frees itself.
 #pragma once
 #include <windows.h>
 #include <accctrl.h>
@@ -47,13 +49,19 @@ struct SecurityFunctions {
                                            PACL*, PACL*, PSECURITY_DESCRIPTOR*);
 };
 
+struct WindowFunctions {
+    UINT(WINAPI* dpi_for_window)(HWND);  // optional: systems before it have one screen dpi
+};
+
 extern ListFunctions g_list_functions;
 extern ShellFunctions g_shell_functions;
 extern SecurityFunctions g_security_functions;
+extern WindowFunctions g_window_functions;
 
 bool load_list_functions();
 bool load_shell_functions();
 bool load_security_functions();
+void load_window_functions();
 void release_list_functions();
 void release_shell_functions();
 void release_security_functions();

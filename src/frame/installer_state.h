@@ -95,6 +95,7 @@ struct InstallerState {
     LOGPALETTE* palette_block;
     HFONT text_font;
     HFONT title_font;
+    int font_dpi;  // the dots per inch the two fonts were made for
     HBRUSH header_band_brush;
     HBRUSH page_brush;
     HBRUSH button_band_brush;

@@ -3,12 +3,13 @@
 #include "format/script_format.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
+#include "frame/window_dpi.h"
 
 namespace {
 
-// Point sizes at a fixed 96 dots per inch, not the screen's, so that the
-// dialogs' fonts match their templates on every machine.
-constexpr int kDotsPerInch = 96;
+// Point sizes at the dots per inch of the window they are for, as the
+// dialog manager sizes the template font, so that text and controls grow
+// together.
 constexpr int kPointsPerInch = 72;
 constexpr int kTextPoints = 8;
 constexpr int kTitlePoints = 12;
@@ -49,9 +50,9 @@ void create_palette() {
     g_state.palette = CreatePalette(block);
 }
 
-HFONT create_font(int points, LONG weight, const char* face) {
+HFONT create_font(int points, LONG weight, const char* face, int dpi) {
     LOGFONTA font{};
-    font.lfHeight = -MulDiv(points, kDotsPerInch, kPointsPerInch);
+    font.lfHeight = -MulDiv(points, dpi, kPointsPerInch);
     font.lfWeight = weight;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfOutPrecision = OUT_TT_PRECIS;
@@ -59,6 +60,13 @@ HFONT create_font(int points, LONG weight, const char* face) {
     font.lfPitchAndFamily = kModernDefaultPitch;
     lstrcpynA(font.lfFaceName, face, LF_FACESIZE);
     return CreateFontIndirectA(&font);
+}
+
+void create_look_fonts(int dpi) {
+    g_state.font_dpi = dpi;
+    const int title_points = g_state.layout_offset ? kCompactTitlePoints : kTitlePoints;
+    g_state.text_font = create_font(kTextPoints, kNormalWeight, g_state.text_face, dpi);
+    g_state.title_font = create_font(title_points, kBoldWeight, g_state.title_face, dpi);
 }
 
 }  // namespace
@@ -69,12 +77,17 @@ COLORREF colour_from_flags(uint32_t value) {
     return COLORREF(value);
 }
 
+void fit_look_fonts(int dpi) {
+    if (dpi == g_state.font_dpi) return;
+    DeleteObject(g_state.text_font);
+    DeleteObject(g_state.title_font);
+    create_look_fonts(dpi);
+}
+
 bool create_look_objects() {
     const bool compact = g_state.layout_offset != 0;
     create_palette();
-    g_state.text_font = create_font(kTextPoints, kNormalWeight, g_state.text_face);
-    g_state.title_font =
-        create_font(compact ? kCompactTitlePoints : kTitlePoints, kBoldWeight, g_state.title_face);
+    create_look_fonts(window_dpi(nullptr));
     g_state.header_band_brush = CreateSolidBrush(colour_from_flags(g_state.header_band_colour));
     g_state.page_brush = CreateSolidBrush(colour_from_flags(g_state.page_colour));
     g_state.button_band_brush = CreateSolidBrush(colour_from_flags(g_state.button_band_colour));

@@ -12,3 +12,9 @@ void repaint_under(HWND control, HWND window) {
     RECT rect = rect_in_window(control, window);
     InvalidateRect(window, &rect, TRUE);
 }
+
+void move_to_suggested_place(HWND window, LPARAM suggested) {
+    const RECT& place = *reinterpret_cast<const RECT*>(suggested);
+    MoveWindow(window, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}

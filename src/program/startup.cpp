@@ -39,6 +39,7 @@ void open_thread_token() {
 
 bool load_library_groups() {
     load_security_functions();  // access checks are skipped without it
+    load_window_functions();
     if (!load_list_functions()) {
         show_startup_error(kLibraryError, "commctl32.dll");
         return false;

@@ -6,6 +6,7 @@
 #include "frame/look_objects.h"
 #include "frame/text_utils.h"
 #include "frame/variables.h"
+#include "frame/window_dpi.h"
 #include "readers/icon_resources.h"
 
 namespace {
@@ -31,11 +32,10 @@ COLORREF colour_of(int32_t web) { return format::web_colour_to_colour_ref(uint32
 
 bool field_is(int index, const char* word) { return lstrcmpiA(field_text(g_state.fields, index), word) == 0; }
 
-HFONT create_text_font(HDC dc, const int32_t* value) {
+HFONT create_text_font(const int32_t* value, int dpi) {
     const char* face = field_text(g_state.fields, kFace);
     LOGFONTA font = {};
-    font.lfHeight = -MulDiv(value[kPoints] ? value[kPoints] : kDefaultPoints, GetDeviceCaps(dc, LOGPIXELSY),
-                            kPointsPerInch);
+    font.lfHeight = -MulDiv(value[kPoints] ? value[kPoints] : kDefaultPoints, dpi, kPointsPerInch);
     font.lfWidth = value[kCharWidth];
     font.lfWeight = value[kWeight] ? value[kWeight] * kWeightStep : kDefaultWeight;
     font.lfItalic = value[kItalic] != 0;
@@ -44,9 +44,12 @@ HFONT create_text_font(HDC dc, const int32_t* value) {
     return CreateFontIndirectA(&font);
 }
 
+// The script's distances, widths and offsets are pixels of a 96 dpi screen.
+constexpr TextField kPixelFields[] = {kDistanceX, kDistanceY, kCharWidth, kShadowOffset};
+
 // Draws one entry; used[0] and used[1] are the heights already taken from
 // the top and from the bottom, so that lines of one anchor stack.
-void draw_background_text(HDC dc, const RECT& client, const char* entry, int used[2]) {
+void draw_background_text(HDC dc, const RECT& client, int dpi, const char* entry, int used[2]) {
     char* expanded = expand_variables(entry);
     if (!expanded) return;
     const bool split = split_fields(g_state.fields, expanded, true);
@@ -54,7 +57,8 @@ void draw_background_text(HDC dc, const RECT& client, const char* entry, int use
     if (!split) return;
     int32_t value[kFieldCount];
     for (int i = 0; i < kFieldCount; ++i) value[i] = number_field(g_state.fields, i, 0);
-    HFONT font = create_text_font(dc, value);
+    for (TextField field : kPixelFields) value[field] = scale_to_dpi(value[field], dpi);
+    HFONT font = create_text_font(value, dpi);
     HGDIOBJ previous = SelectObject(dc, font);
     const char* text = field_text(g_state.fields, kText);
     RECT place = {};
@@ -88,9 +92,11 @@ void paint_background_texts(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     SetBkMode(dc, TRANSPARENT);
+    const int dpi = window_dpi(window);
     int used[2] = {0, 0};
     for (int i = 0; i < kDrawnTextCount; ++i) {
-        if (const char* entry = strlist_get(g_state.background_texts, i)) draw_background_text(dc, client, entry, used);
+        const char* entry = strlist_get(g_state.background_texts, i);
+        if (entry) draw_background_text(dc, client, dpi, entry, used);
     }
     EndPaint(window, &paint);
 }
@@ -125,6 +131,9 @@ LRESULT CALLBACK background_procedure(HWND window, UINT message, WPARAM wparam, 
             if (wparam == HTCAPTION) return 0;
             break;
         case WM_NCLBUTTONDBLCLK:
+            return 0;
+        case WM_DPICHANGED:  // the texts are drawn anew at the new size
+            InvalidateRect(window, nullptr, TRUE);
             return 0;
         case WM_SYSCOMMAND:
             switch (wparam & kSystemCommandKind) {

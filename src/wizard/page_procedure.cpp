@@ -6,6 +6,7 @@
 #include "frame/installer_state.h"
 #include "frame/look_objects.h"
 #include "frame/variables.h"
+#include "frame/window_dpi.h"
 #include "frame/window_geometry.h"
 #include "package/languages.h"
 #include "wizard/page_painting.h"
@@ -64,15 +65,13 @@ void assign_texts(HWND page, int index) {
     // uninstall mode no variables exist, so it shows as stored.
     set_expanded_text(frame ? frame : page, caption);
     label_buttons(frame, page, index);
+    // A window on a screen other than the one the fonts were made for.
+    fit_look_fonts(window_dpi(page));
+    give_page_fonts(page);
     for (int item = 1; item <= kLastTextItem; ++item) {
-        HWND control = GetDlgItem(page, kControlTitle - 1 + item);
-        if (!control) continue;
-        HFONT font = item == 1 ? g_state.title_font
-                     : (kTextFontItems >> item) & 1 ? g_state.text_font
-                                                    : nullptr;
-        if (font) SendMessageA(control, WM_SETFONT, WPARAM(font), FALSE);
         const char* text = get_page_text(index, item);
-        if (text) set_expanded_text(control, text);
+        HWND control = GetDlgItem(page, kControlTitle - 1 + item);
+        if (control && text) set_expanded_text(control, text);
     }
 }
 
@@ -90,11 +89,12 @@ void repaint_first_labels(HWND page) {
 void paint_background(HWND page, HDC dc) {
     RECT client;
     GetClientRect(page, &client);
+    const int dpi = window_dpi(page);
     const bool window = is_uninstall_window();
-    const int band = g_state.button_band_height;
+    const int band = scale_to_dpi(g_state.button_band_height, dpi);
     const int bottom_band = window ? band : 0;
-    if (!window) client.right -= kPageRightMargin;
-    const int header = g_state.header_band_height;
+    if (!window) client.right -= scale_to_dpi(kPageRightMargin, dpi);
+    const int header = scale_to_dpi(g_state.header_band_height, dpi);
     fill_band(dc, 0, client.right, header, g_state.header_band_brush);
     const bool header_body = g_state.shown_page == kWelcomePage && g_state.welcome_in_header_colour;
     fill_band(dc, header, client.right, client.bottom - bottom_band,
@@ -102,11 +102,11 @@ void paint_background(HWND page, HDC dc) {
     if (window) fill_band(dc, client.bottom - band, client.right, client.bottom, g_state.button_band_brush);
     if (g_state.layout_offset) return;
     // The frame's band continues a page's stripe below the page.
-    const int slant = band * kStripeSlant / (client.bottom + band - bottom_band);
-    const POINT stripe[] = {{client.right - kStripeTopInset, -1},
+    const int slant = band * scale_to_dpi(kStripeSlant, dpi) / (client.bottom + band - bottom_band);
+    const POINT stripe[] = {{client.right - scale_to_dpi(kStripeTopInset, dpi), -1},
                             {client.right, -1},
                             {client.right, client.bottom},
-                            {client.right - kStripeBottomInset + slant, client.bottom}};
+                            {client.right - scale_to_dpi(kStripeBottomInset, dpi) + slant, client.bottom}};
     draw_accent_stripe(dc, stripe);
 }
 
@@ -170,6 +170,11 @@ INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM l
     case WM_SYSCOLORCHANGE:
         rebuild_brushes();
         return TRUE;
+    case WM_DPICHANGED:  // only the uninstall window, the one without a frame
+        fit_look_fonts(HIWORD(wparam));
+        give_page_fonts(page);
+        move_to_suggested_place(page, lparam);
+        return TRUE;
     case WM_SYSCOMMAND:
         return is_fixed_size_command(wparam);
     case WM_COMMAND:
@@ -184,6 +189,15 @@ INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM l
         return TRUE;
     }
     return FALSE;
+}
+
+void give_page_fonts(HWND page) {
+    for (int item = 1; item <= kLastTextItem; ++item) {
+        const HFONT font = item == 1 ? g_state.title_font
+                           : (kTextFontItems >> item) & 1 ? g_state.text_font
+                                                          : nullptr;
+        if (font) SendDlgItemMessageA(page, kControlTitle - 1 + item, WM_SETFONT, WPARAM(font), FALSE);
+    }
 }
 
 bool is_fixed_size_command(WPARAM command) {

@@ -13,5 +13,9 @@ constexpr UINT kMessageRefreshTexts = WM_USER + 10;
 
 INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
 
+// Gives the page's title the title font and its labels, folder fields and
+// Browse button the text font, as the look holds them now.
+void give_page_fonts(HWND page);
+
 // Size, maximize and the keyboard menu, which no page and no frame obeys.
 bool is_fixed_size_command(WPARAM command);

@@ -11,7 +11,9 @@
 #include "frame/entry_points.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
+#include "frame/look_objects.h"
 #include "frame/message_box.h"
+#include "frame/window_dpi.h"
 #include "frame/window_geometry.h"
 #include "package/languages.h"
 #include "uninstall/silent_rollback.h"
@@ -153,6 +155,14 @@ void handle_command(HWND frame, int command) {
     }
 }
 
+void give_frame_fonts(HWND frame) {
+    const int font_controls[] = {kControlFrameBranding, kControlFrameWebAddress, kControlBack, kControlNext,
+                                 kControlCancel};
+    for (int control : font_controls) {
+        SendDlgItemMessageA(frame, control, WM_SETFONT, WPARAM(g_state.text_font), FALSE);
+    }
+}
+
 void init_frame(HWND frame) {
     g_state.hand_cursor = LoadCursorA(nullptr, IDC_HAND);
     if (g_state.background_window) {
@@ -160,17 +170,25 @@ void init_frame(HWND frame) {
     } else {
         SetClassLongA(frame, GCL_HICON, LONG(LoadIconA(g_state.module, MAKEINTRESOURCEA(kProgramIconId))));
     }
-    const int font_controls[] = {kControlFrameBranding, kControlFrameWebAddress, kControlBack, kControlNext,
-                                 kControlCancel};
-    for (int control : font_controls) {
-        SendDlgItemMessageA(frame, control, WM_SETFONT, WPARAM(g_state.text_font), FALSE);
-    }
+    // The frame may open on a screen other than the one the fonts were made for.
+    const int dpi = window_dpi(frame);
+    fit_look_fonts(dpi);
+    give_frame_fonts(frame);
     HWND separator = GetDlgItem(frame, kControlFrameSeparator);
     const RECT line = rect_in_window(separator, frame);
-    MoveWindow(separator, line.left, line.top, line.right - line.left + kSeparatorWidening,
+    MoveWindow(separator, line.left, line.top, line.right - line.left + scale_to_dpi(kSeparatorWidening, dpi),
                line.bottom - line.top, FALSE);
     g_state.current_page = next_shown_page(g_state.current_page + 1);
     create_current_page(frame);
+}
+
+// New fonts for the frame and the page; the system has the dialogs laid
+// out anew, and the bands follow at the next painting.
+void follow_dpi_change(HWND frame, WPARAM dpi, LPARAM suggested) {
+    fit_look_fonts(HIWORD(dpi));
+    give_frame_fonts(frame);
+    give_page_fonts(g_state.page_window);
+    move_to_suggested_place(frame, suggested);
 }
 
 // The bottom band and, in the standard layout, the lower end of the accent
@@ -178,23 +196,26 @@ void init_frame(HWND frame) {
 void paint_frame_background(HWND frame, HDC dc) {
     RECT client;
     GetClientRect(frame, &client);
-    const int band = g_state.button_band_height;
+    const int dpi = window_dpi(frame);
+    const int band = scale_to_dpi(g_state.button_band_height, dpi);
     const int top = client.bottom - band;
     fill_band(dc, top, client.right, client.bottom, g_state.button_band_brush);
     if (g_state.layout_offset) return;
-    const int slant = band * kStripeSlantScale / client.bottom;
-    const POINT stripe[] = {{client.right - kStripeFootInset + slant, top},
+    const int slant = band * scale_to_dpi(kStripeSlantScale, dpi) / client.bottom;
+    const int foot = client.right - scale_to_dpi(kStripeFootInset, dpi);
+    const POINT stripe[] = {{foot + slant, top},
                             {client.right - 1, top},
                             {client.right - 1, client.bottom - 1},
-                            {client.right - kStripeFootInset - 1, client.bottom - 1}};
+                            {foot - 1, client.bottom - 1}};
     draw_accent_stripe(dc, stripe);
 }
 
 void follow_web_link(HWND frame, UINT message, LPARAM lparam) {
     RECT client;
     GetClientRect(frame, &client);
-    const RECT link = {0, client.bottom - g_state.button_band_height - kLinkAreaRise, kLinkAreaWidth,
-                       client.bottom};
+    const int dpi = window_dpi(frame);
+    const RECT link = {0, client.bottom - scale_to_dpi(g_state.button_band_height + kLinkAreaRise, dpi),
+                       scale_to_dpi(kLinkAreaWidth, dpi), client.bottom};
     if (!PtInRect(&link, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)})) return;
     if (g_state.hand_cursor) SetCursor(g_state.hand_cursor);
     if (message == WM_LBUTTONUP && g_shell_functions.execute) {
@@ -237,6 +258,9 @@ INT_PTR CALLBACK wizard_frame_procedure(HWND frame, UINT message, WPARAM wparam,
         return swallow_system_command(wparam);
     case WM_SYSCOLORCHANGE:
         SendMessageA(g_state.page_window, WM_SYSCOLORCHANGE, 0, 0);
+        return TRUE;
+    case WM_DPICHANGED:
+        follow_dpi_change(frame, wparam, lparam);
         return TRUE;
     case WM_DESTROY:
         PostQuitMessage(0);

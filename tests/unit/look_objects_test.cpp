@@ -75,6 +75,28 @@ TEST_F(LookObjectsTest, FontsFollowTheFacesAndTheLayout) {
     }
 }
 
+// Made anew only for other dots per inch, at the point sizes of 96's
+// fonts: 8 points of text, 12 (compact 10) of title.
+TEST_F(LookObjectsTest, FontsFitTheDotsPerInchOfTheirWindow) {
+    const struct {
+        uint32_t layout_offset;
+        int dpi;
+        LONG text_height, title_height;
+    } cases[] = {{0, 96, -11, -16}, {0, 144, -16, -24}, {0, 192, -21, -32}, {20, 192, -21, -27}};
+    for (const auto& c : cases) {
+        g_state.layout_offset = c.layout_offset;
+        ASSERT_TRUE(run_startup_stage(1));
+        fit_look_fonts(c.dpi);
+        EXPECT_EQ(font_of(g_state.text_font).lfHeight, c.text_height) << c.dpi;
+        EXPECT_EQ(font_of(g_state.title_font).lfHeight, c.title_height) << c.dpi;
+        const HFONT kept = g_state.text_font;
+        fit_look_fonts(c.dpi);
+        EXPECT_EQ(g_state.text_font, kept);
+        DeleteObject(g_state.text_font);
+        DeleteObject(g_state.title_font);
+    }
+}
+
 TEST_F(LookObjectsTest, BrushesReadTheSystemColourFlags) {
     g_state.header_band_colour = format::kColourSystemWindow;
     g_state.page_colour = format::kColourSystemButtonFace;

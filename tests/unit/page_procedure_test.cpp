@@ -163,6 +163,29 @@ TEST_F(PageProcedureTest, PaintsBandsBodyAndTheStripeOfItsLayout) {
     }
 }
 
+// A window moved to a screen of other dots per inch gets fonts made for it
+// and the place the system suggests.
+TEST_F(PageProcedureTest, DpiChangeRemakesTheFontsAndTakesTheSuggestedPlace) {
+    ASSERT_NE(create_page(kReadyPage), nullptr);
+    const int dpi = 192;
+    RECT suggested = {10, 20, 710, 520};
+    SendMessageA(page, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), LPARAM(&suggested));
+    EXPECT_EQ(g_state.font_dpi, dpi);
+    const auto height_of = [](HFONT font) {
+        LOGFONTA description{};
+        GetObjectA(font, sizeof description, &description);
+        return description.lfHeight;
+    };
+    EXPECT_EQ(HFONT(SendDlgItemMessageA(page, kControlTitle, WM_GETFONT, 0, 0)), g_state.title_font);
+    EXPECT_EQ(height_of(g_state.title_font), -32);
+    EXPECT_EQ(HFONT(SendDlgItemMessageA(page, kControlTitle + 1, WM_GETFONT, 0, 0)), g_state.text_font);
+    EXPECT_EQ(height_of(g_state.text_font), -21);
+    RECT place;
+    GetWindowRect(page, &place);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_TRUE(EqualRect(&place, &suggested));
+}
+
 TEST_F(PageProcedureTest, SystemColourChangeRebuildsTheBrushes) {
     ASSERT_NE(create_page(kReadyPage), nullptr);
     g_state.page_colour = RGB(0, 200, 0);
