@@ -4,6 +4,7 @@
 //   carrow-build inspect PACKAGE [--json] [--verify]
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "inspect.h"
 #include "package_file.h"
 #include "project_reader.h"
+#include "toml_reader.h"
 
 #ifndef CARROW_VERSION
 #define CARROW_VERSION "0.1.0"
@@ -71,6 +73,9 @@ int run_build(const Options& options, const char* program) {
     const build::BuildSummary summary =
         build::build_package(project, choose_stub(options, program), output, progress, options.threads);
     if (progress) std::fprintf(stderr, "\r\033[K");
+    if (options.verbosity != Verbosity::quiet) {
+        for (const std::string& warning : summary.warnings) std::cerr << warning << "\n";
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (options.verbosity != Verbosity::quiet) {
         std::cout << output.string() << ": " << summary.package_size << " bytes, " << summary.file_count << " files, "
@@ -89,6 +94,46 @@ int run_inspect(const Options& options) {
     return inspection.sound ? 0 : kExitUnsound;
 }
 
+// The first word that is no option names the command; CLI11 would call a
+// misspelt one an unexpected argument.
+int refuse_unknown_command(const CLI::App& app, int argc, char** argv) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.empty() || word[0] == '-') continue;
+        if (std::find(names.begin(), names.end(), word) != names.end()) return 0;
+        const std::string hint = build::nearest_key(word, names);
+        std::cerr << "carrow-build: error: unknown command '" << word << "'"
+                  << (hint.empty() ? "" : "; did you mean '" + hint + "'?") << "\n";
+        return kExitFailure;
+    }
+    return 0;
+}
+
+struct Command {
+    CLI::App* app;
+    std::function<int()> run;
+};
+
+CLI::App* add_build_command(CLI::App& app, Options& options) {
+    CLI::App* command = app.add_subcommand("build", "build a package from a project file");
+    command->add_option("project", options.project, "the project file (TOML)")->required();
+    command->add_option("-o,--output", options.output, "the package to write (default: PROJECT-setup.exe)");
+    command->add_option("--stub", options.stub, "the setup program the package starts with");
+    command->add_option("-j,--jobs", options.threads, "compress on this many threads (default: one a core)")
+        ->check(CLI::Range(1u, kMaxThreads));
+    return command;
+}
+
+CLI::App* add_inspect_command(CLI::App& app, Options& options) {
+    CLI::App* command = app.add_subcommand("inspect", "show what a package holds");
+    command->add_option("package", options.package, "the package")->required();
+    command->add_flag("--json", options.json, "print JSON");
+    command->add_flag("--verify", options.verify, "inflate every stream and check its size");
+    return command;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,21 +144,23 @@ int main(int argc, char** argv) {
     app.add_flag("-q,--quiet", quiet, "print nothing but errors");
     app.add_flag("-v,--verbose", verbose, "print more about the build");
     app.require_subcommand(1);
-    CLI::App* build_command = app.add_subcommand("build", "build a package from a project file");
-    build_command->add_option("project", options.project, "the project file (TOML)")->required();
-    build_command->add_option("-o,--output", options.output, "the package to write (default: PROJECT-setup.exe)");
-    CLI::Option* stub = build_command->add_option("--stub", options.stub, "the setup program the package starts with");
-    build_command->add_option("-j,--jobs", options.threads, "compress on this many threads (default: one a core)")
-        ->check(CLI::Range(1u, kMaxThreads));
-    CLI::App* inspect_command = app.add_subcommand("inspect", "show what a package holds");
-    inspect_command->add_option("package", options.package, "the package")->required();
-    inspect_command->add_flag("--json", options.json, "print JSON");
-    inspect_command->add_flag("--verify", options.verify, "inflate every stream and check its size");
-    CLI11_PARSE(app, argc, argv);
-    options.stub_given = stub->count() > 0;
+    const Command commands[] = {
+        {add_build_command(app, options), [&] { return run_build(options, argv[0]); }},
+        {add_inspect_command(app, options), [&] { return run_inspect(options); }},
+    };
+    if (refuse_unknown_command(app, argc, argv)) return kExitFailure;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help and the version end well; every usage error ends as any error.
+        return app.exit(error) == 0 ? 0 : kExitFailure;
+    }
+    options.stub_given = commands[0].app->get_option("--stub")->count() > 0;
     options.verbosity = quiet ? Verbosity::quiet : verbose ? Verbosity::verbose : Verbosity::normal;
     try {
-        return build_command->parsed() ? run_build(options, argv[0]) : run_inspect(options);
+        for (const Command& command : commands) {
+            if (command.app->parsed()) return command.run();
+        }
     } catch (const build::BuildError& error) {
         std::cerr << error.formatted() << "\n";
     } catch (const std::exception& error) {

@@ -234,7 +234,7 @@ TEST(RoundTripTest, TheThreadCountChangesNoByteOfFilesOfManyPieces) {
     folder.write("raw/log.txt", text(kMebibyte + 1));  // a stored group's file of two pieces
     folder.write("stub.exe", "MZ" + std::string(1022, '\0'));
     folder.write("demo.toml", "[product]\nname = \"Demo\"\n[[files]]\nsource = \"big\"\n"
-                              "[[files]]\nsource = \"raw\"\ncompress = false\n");
+                              "[[files]]\nsource = \"raw\"\ntarget = \"%InstallPath%\\\\raw\"\ncompress = false\n");
     const build::Project project = build::read_project(folder.path() / "demo.toml");
     std::vector<build::Bytes> packages;
     for (unsigned threads : {1u, 3u, 16u}) {
