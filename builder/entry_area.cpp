@@ -32,6 +32,7 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 struct Job {
     const FileGroup* group;
     const SourceEntry* entry;
+    std::optional<uint64_t> newest_time;  // FILETIME
 };
 
 // What tells that a file changed: its size and its last write time.
@@ -101,7 +102,7 @@ FileFacts gather_facts(const Job& job) {
     record.attributes = (status.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none ? format::kNormalFileAttributes : format::kReadOnlyFileAttributes;
     // The access time changes with every read: storing the write time keeps
     // two builds of the same tree identical.
-    record.last_write_time = *stamp.written;
+    record.last_write_time = std::min(*stamp.written, job.newest_time.value_or(*stamp.written));
     record.creation_time = record.last_write_time;
     record.last_access_time = record.last_write_time;
     record.size = uint32_t(size);
@@ -287,7 +288,7 @@ EntryArea write_entry_area(const Project& project, PackageSink& out, uint64_t ar
     refuse_own_files(project, walks, out.own_files());
     for (size_t g = 0; g < walks.size(); ++g) {
         for (const SourceEntry& entry : walks[g]) {
-            if (entry.is_file) jobs.push_back({&project.file_groups[g], &entry});
+            if (entry.is_file) jobs.push_back({&project.file_groups[g], &entry, project.newest_file_time});
         }
     }
     std::vector<FileFacts> facts;

@@ -1,17 +1,21 @@
 // carrow-build: turns a project file into a setup package, and takes
 // packages apart again.
-//   carrow-build build PROJECT [-o PACKAGE] [--stub STUB] [-j THREADS]
+//   carrow-build build PROJECT [-o PACKAGE] [--stub STUB] [-j THREADS] [-D NAME=VALUE]...
 //   carrow-build inspect PACKAGE [--json] [--verify]
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
 #include "diagnostic.h"
+#include "file_time.h"
 #include "inspect.h"
 #include "package_file.h"
 #include "project_reader.h"
@@ -42,7 +46,36 @@ struct Options {
     fs::path project, output, stub = CARROW_DEFAULT_STUB, package;
     bool json = false, verify = false, stub_given = false;
     unsigned threads = 0;  // 0: one a core
+    std::vector<std::string> defines;  // NAME=VALUE
 };
+
+const char* const kSourceDateEpoch = "SOURCE_DATE_EPOCH";
+
+build::Defines parse_defines(const std::vector<std::string>& words) {
+    build::Defines defines;
+    for (const std::string& word : words) {
+        const size_t equals = word.find('=');
+        if (equals == 0 || equals == std::string::npos) {
+            throw build::BuildError(build::SourcePlace{}, "-D takes NAME=VALUE, not '" + word + "'");
+        }
+        defines.emplace_back(word.substr(0, equals), word.substr(equals + 1));
+    }
+    return defines;
+}
+
+// SOURCE_DATE_EPOCH, as reproducible builds set it: whole seconds since 1970.
+std::optional<uint64_t> newest_file_time() {
+    const char* epoch = std::getenv(kSourceDateEpoch);
+    if (!epoch) return std::nullopt;
+    uint64_t seconds = 0;
+    const char* end = epoch + std::strlen(epoch);
+    const auto [stop, error] = std::from_chars(epoch, end, seconds);
+    if (error != std::errc() || stop != end || stop == epoch) {
+        throw build::BuildError(build::SourcePlace{}, std::string(kSourceDateEpoch) +
+                                                          " must be whole seconds since 1970, not '" + epoch + "'");
+    }
+    return build::file_time_of_unix_seconds(seconds);
+}
 
 build::ProgressReport progress_line(const Options& options) {
     if (options.verbosity == Verbosity::quiet || !isatty(STDERR_FILENO)) return nullptr;
@@ -66,7 +99,8 @@ fs::path choose_stub(const Options& options, const char* program) {
 
 int run_build(const Options& options, const char* program) {
     const auto start = std::chrono::steady_clock::now();
-    build::Project project = build::read_project(options.project);
+    build::Project project = build::read_project(options.project, parse_defines(options.defines));
+    project.newest_file_time = newest_file_time();
     fs::path output = options.output;
     if (output.empty()) output = options.project.stem().string() + "-setup.exe";
     const build::ProgressReport progress = progress_line(options);
@@ -121,6 +155,8 @@ CLI::App* add_build_command(CLI::App& app, Options& options) {
     command->add_option("project", options.project, "the project file (TOML)")->required();
     command->add_option("-o,--output", options.output, "the package to write (default: PROJECT-setup.exe)");
     command->add_option("--stub", options.stub, "the setup program the package starts with");
+    command->add_option("-D,--define", options.defines, "NAME=VALUE: fills ${NAME} in the project, or sets a variable")
+        ->allow_extra_args(false);
     command->add_option("-j,--jobs", options.threads, "compress on this many threads (default: one a core)")
         ->check(CLI::Range(1u, kMaxThreads));
     return command;

@@ -80,8 +80,14 @@ struct Variable {
     std::string value;
 };
 
+// Values given on the command line (-D NAME=VALUE), in UTF-8.
+using Defines = std::vector<std::pair<std::string, std::string>>;
+
 struct Project {
     std::filesystem::path file;
+    // No file time stored is later than this FILETIME (SOURCE_DATE_EPOCH):
+    // a fresh checkout, with the times of its checkout, builds the same bytes.
+    std::optional<uint64_t> newest_file_time;
     unsigned code_page = 1252;
     Product product;
     std::vector<Variable> variables;

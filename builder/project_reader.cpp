@@ -6,6 +6,7 @@
 
 #include "code_page.h"
 #include "file_kind.h"
+#include "project_defines.h"
 #include "project_sections.h"
 #include "text_catalog.h"
 #include "windows_names.h"
@@ -200,15 +201,18 @@ bool is_utf16(const std::string& text) {
 
 }  // namespace
 
-Project parse_project(const std::string& toml_text, const std::filesystem::path& file) {
+Project parse_project(const std::string& toml_text, const std::filesystem::path& file, const Defines& defines) {
     const std::string name = file.string();
+    std::vector<std::string> used;
+    const std::string filled = fill_placeholders(toml_text, defines, name, used);
     toml::table table;
     try {
-        table = toml::parse(toml_text, name);
+        table = toml::parse(filled, name);
     } catch (const toml::parse_error& error) {
         throw BuildError(SourcePlace{name, unsigned(error.source().begin.line), unsigned(error.source().begin.column)},
                          std::string(error.description()));
     }
+    apply_defines(table, defines, used);
     Project project;
     project.file = std::filesystem::absolute(file);
     TableReader top(table, name, "", project.code_page);
@@ -235,7 +239,7 @@ Project parse_project(const std::string& toml_text, const std::filesystem::path&
     return project;
 }
 
-Project read_project(const std::filesystem::path& file) {
+Project read_project(const std::filesystem::path& file, const Defines& defines) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw BuildError(SourcePlace{file.string()}, "cannot read the project file");
     std::stringstream content;
@@ -244,7 +248,7 @@ Project read_project(const std::filesystem::path& file) {
     if (is_utf16(text)) {
         throw BuildError(SourcePlace{file.string()}, "the project file is written in UTF-16; save it as UTF-8");
     }
-    return parse_project(text, file);
+    return parse_project(text, file, defines);
 }
 
 }  // namespace build

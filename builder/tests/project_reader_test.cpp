@@ -108,4 +108,26 @@ TEST(ProjectReaderTest, BackgroundTextsBecomeTheQuotedFieldForm) {
                                         "\"Styled\",right,bottom,20,10,Arial,24,0,7,1,0,0xFFCC00,2,0x000000"}));
 }
 
+// A CI job passes what only it knows on the command line: a value fills
+// its placeholder as the text it is, quotes and backslashes included, or
+// sets the variable of that name whatever the table's spelling.
+TEST(ProjectReaderTest, DefinesFillPlaceholdersAndSetVariables) {
+    const std::string text = "[product]\nname = \"Demo\"\nversion = \"${VERSION}\"\n"
+                             "[variables]\n\"%built%\" = \"no\"\n";
+    const build::Defines defines = {{"VERSION", "1.2 \"beta\" \\x"}, {"Built", "yes"}, {"Channel", "nightly"}};
+    const build::Project project = build::parse_project(text, "demo.toml", defines);
+    EXPECT_EQ(project.product.version, "1.2 \"beta\" \\x");
+    std::vector<std::pair<std::string, std::string>> variables;
+    for (const build::Variable& variable : project.variables) variables.emplace_back(variable.name, variable.value);
+    EXPECT_EQ(std::vector(variables.end() - 2, variables.end()),
+              (std::vector<std::pair<std::string, std::string>>{{"%built%", "yes"}, {"%Channel%", "nightly"}}));
+
+    try {
+        build::parse_project(text, "demo.toml", {});
+        ADD_FAILURE() << "accepted";
+    } catch (const build::BuildError& error) {
+        EXPECT_EQ(error.formatted(), "demo.toml:3:12: error: '${VERSION}' has no value: pass it as -D VERSION=VALUE");
+    }
+}
+
 }  // namespace
