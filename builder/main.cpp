@@ -17,6 +17,7 @@
 #include "diagnostic.h"
 #include "file_time.h"
 #include "inspect.h"
+#include "inspect_summary.h"
 #include "package_file.h"
 #include "project_reader.h"
 #include "toml_reader.h"
@@ -44,7 +45,7 @@ enum class Verbosity { quiet, normal, verbose };
 struct Options {
     Verbosity verbosity = Verbosity::normal;
     fs::path project, output, stub = CARROW_DEFAULT_STUB, package;
-    bool json = false, verify = false, stub_given = false;
+    bool json = false, verify = false, records = false, stub_given = false;
     unsigned threads = 0;  // 0: one a core
     std::vector<std::string> defines;  // NAME=VALUE
 };
@@ -123,7 +124,10 @@ int run_build(const Options& options, const char* program) {
 int run_inspect(const Options& options) {
     const build::Bytes package = build::read_binary_file(options.package);
     const build::Inspection inspection = build::inspect_package(package, build::InspectOptions{options.verify});
-    std::cout << (options.json ? build::to_json(inspection.report) : build::to_text(inspection.report));
+    // Machines get the whole report; people the summary unless they ask.
+    std::cout << (options.json      ? build::to_json(inspection.report)
+                  : options.records ? build::to_text(inspection.report)
+                                    : build::to_text(build::summarize_report(inspection.report)));
     if (!inspection.sound) std::cerr << options.package.string() << ": error: the package is not sound\n";
     return inspection.sound ? 0 : kExitUnsound;
 }
@@ -165,7 +169,8 @@ CLI::App* add_build_command(CLI::App& app, Options& options) {
 CLI::App* add_inspect_command(CLI::App& app, Options& options) {
     CLI::App* command = app.add_subcommand("inspect", "show what a package holds");
     command->add_option("package", options.package, "the package")->required();
-    command->add_flag("--json", options.json, "print JSON");
+    command->add_flag("--records", options.records, "print every record and entry, not a summary");
+    command->add_flag("--json", options.json, "print the whole report as JSON");
     command->add_flag("--verify", options.verify, "inflate every stream and check its size");
     return command;
 }

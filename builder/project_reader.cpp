@@ -6,6 +6,7 @@
 
 #include "code_page.h"
 #include "file_kind.h"
+#include "format/pages.h"
 #include "project_defines.h"
 #include "project_sections.h"
 #include "text_catalog.h"
@@ -173,6 +174,27 @@ void read_wizard(TableReader& top, const std::string& file, Project& project) {
     reader.finish();
 }
 
+// The page caption also titles the background window, and the compact
+// layout's welcome title is drawn as it is: the setup program expands no
+// variable in either, so the builder fills in what it knows already.
+bool shown_unexpanded(const TextId& id) {
+    constexpr uint8_t kCaption = 0, kCompactWelcomeTitle = 7;
+    const bool page_text = id.group <= kUninstallPage;
+    return page_text && (id.index == kCaption || (id.group == kWelcomePage && id.index == kCompactWelcomeTitle));
+}
+
+std::string with_product_names(std::string text, const Product& product) {
+    const std::pair<std::string, const std::string*> names[] = {{"%PRODUCTNAME%", &product.name},
+                                                                {"%PRODUCTTITLE%", &product.title}};
+    for (const auto& [variable, value] : names) {
+        for (size_t at = 0; (at = folded_name(text, kWesternCodePage).find(variable, at)) != std::string::npos;) {
+            text.replace(at, variable.size(), *value);
+            at += value->size();
+        }
+    }
+    return text;
+}
+
 void read_texts(TableReader& top, const std::string& file, Project& project) {
     std::map<TextId, std::string> texts;
     for (uint16_t language : project.languages) {
@@ -190,7 +212,10 @@ void read_texts(TableReader& top, const std::string& file, Project& project) {
             read_text_tables(*node.as_table(), file, "texts." + name, *catalog, texts);
         }
     }
-    for (const auto& [id, text] : texts) project.texts.push_back({id, text});
+    for (auto& [id, text] : texts) {
+        if (shown_unexpanded(id)) text = with_product_names(text, project.product);
+        project.texts.push_back({id, text});
+    }
 }
 
 // A byte order mark of UTF-16, or the NUL bytes its ASCII characters bring.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "format/pages.h"
 #include "test_folder.h"
 
 namespace {
@@ -76,6 +77,33 @@ TEST(ProjectReaderTest, DefaultsFillWhatAProjectLeavesOut) {
     for (uint8_t index : {2, 5, 8, 11, 13, 14, 15, 21, 24, 25, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}) {
         EXPECT_TRUE(has(uint8_t(format::TextGroup::error), index)) << int(index);
     }
+}
+
+// The caption titles the background window too, and the compact welcome
+// title is drawn as stored: the program expands no variable there.
+TEST(ProjectReaderTest, TextsShownUnexpandedHoldTheProductsNames) {
+    const build::Project project = build::parse_project(
+        "[product]\nname = \"Demo\"\ntitle = \"Demo 1.2\"\n[texts.english.pages.ready]\n0 = \"%productname% ready\"\n",
+        "p.toml");
+    const auto text = [&](uint8_t group, uint8_t index) {
+        for (const build::LocalText& local : project.texts) {
+            if (local.id.language == 9 && local.id.group == group && local.id.index == index) return local.text;
+        }
+        return std::string("(none)");
+    };
+    const uint8_t error = uint8_t(format::TextGroup::error);
+    const struct {
+        uint8_t group, index;
+        const char* expected;
+    } rows[] = {
+        {kWelcomePage, 0, "Demo 1.2 Setup"},
+        {kWelcomePage, 7, "Welcome to Demo setup program"},
+        {kFinishPage, 0, "Demo 1.2 Setup"},
+        {kReadyPage, 0, "Demo ready"},
+        {kWelcomePage, 1, "Welcome to %ProductName% setup program"},  // expanded when shown
+        {error, 29, "An error occurred while trying to reboot the system. Please restart your machine."},
+    };
+    for (const auto& row : rows) EXPECT_EQ(text(row.group, row.index), row.expected) << int(row.group) << "/" << int(row.index);
 }
 
 TEST(ProjectReaderTest, OverridesReplaceOneTextOfOneLanguage) {

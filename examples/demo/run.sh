@@ -14,7 +14,7 @@ mkdir -p "$work/project"
 cp -r "$here/demo.toml" "$here/license.rtf" "$here/payload" "$work/project/"
 cp "$build/cross/examples/demo/demo.exe" "$work/project/payload/"
 "$build/builder/carrow-build" build "$work/project/demo.toml" --stub "$stub" -o "$work/demo-setup.exe"
-"$build/builder/carrow-build" inspect --verify "$work/demo-setup.exe" > "$work/demo-setup.txt"
+"$build/builder/carrow-build" inspect --verify --records "$work/demo-setup.exe" > "$work/demo-setup.txt"
 grep -q 'version: "1.2.3.4"' "$work/demo-setup.txt"
 echo "demo: stub $(stat -c %s "$stub") bytes, package $(stat -c %s "$work/demo-setup.exe") bytes," \
   "$(grep -c 'kind: "file"' "$work/demo-setup.txt") files; inspect --verify: sound"
