@@ -3,6 +3,9 @@
 //   carrow-build build PROJECT [-o PACKAGE] [--stub STUB] [-j THREADS] [-D NAME=VALUE]...
 //   carrow-build inspect PACKAGE [--json] [--verify]
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -39,6 +42,9 @@ constexpr int kExitUnsound = 3;  // inspect: the package has faults
 constexpr uint64_t kProgressThreshold = uint64_t(16) << 20;
 constexpr double kMebibyte = 1024.0 * 1024.0;
 constexpr unsigned kMaxThreads = 1024;
+#ifdef _WIN32
+constexpr size_t kLongPathLength = 32768;  // the longest path Windows knows
+#endif
 
 enum class Verbosity { quiet, normal, verbose };
 
@@ -88,11 +94,26 @@ build::ProgressReport progress_line(const Options& options) {
     };
 }
 
-// The stub named on the command line, else the build's own, else the one
-// beside this program (where an installed builder keeps it).
+// The folder of this program, wherever it was started from: argv[0] may
+// be a bare name found on the PATH.
+fs::path program_folder(const char* program) {
+#ifdef _WIN32
+    std::wstring path(kLongPathLength, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+    if (length > 0 && length < path.size()) return fs::path(path.substr(0, length)).parent_path();
+#else
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error) return self.parent_path();
+#endif
+    return fs::path(program).parent_path();
+}
+
+// The stub named on the command line, else the one beside this program
+// (where an installed builder keeps it), else the build's own.
 fs::path choose_stub(const Options& options, const char* program) {
-    if (!options.stub_given && !fs::exists(options.stub)) {
-        const fs::path beside = fs::path(program).parent_path() / "carrowsetup.exe";
+    if (!options.stub_given) {
+        const fs::path beside = program_folder(program) / "carrowsetup.exe";
         if (fs::exists(beside)) return beside;
     }
     return options.stub;

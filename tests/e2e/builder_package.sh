@@ -26,6 +26,12 @@ driver launch "$(winpath "$work/damaged.exe")" "" \
 run_wine "$CARROW_CROSS/builder/carrow-build.exe" -q build "$(winpath "$work/demo.toml")" \
   --stub "$(winpath "$stub")" -o "$(winpath "$work/windows.exe")" || fail "the Windows builder failed"
 cmp "$work/host.exe" "$work/windows.exe" || fail "the Windows builder wrote other bytes"
+# Installed with its stub beside it and started from elsewhere, it needs no --stub.
+mkdir -p "$work/installed"
+cp "$CARROW_CROSS/builder/carrow-build.exe" "$stub" "$work/installed/"
+(cd "$work/payload" && run_wine "$work/installed/carrow-build.exe" -q build "$(winpath "$work/demo.toml")" \
+  -o "$(winpath "$work/beside.exe")") || fail "the Windows builder did not find the stub beside itself"
+cmp "$work/host.exe" "$work/beside.exe" || fail "the stub beside the Windows builder is not the one it took"
 
 # Bad projects: the diagnostic names file, line and column; nothing is written.
 check_refused() {  # NAME EXPECTED-DIAGNOSTIC, the project on stdin
