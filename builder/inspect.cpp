@@ -8,13 +8,24 @@
 #include "code_page.h"
 #include "deflate_stream.h"
 #include "inspect_records.h"
+#include "pe_version.h"
 #include "readers/archive_walk.h"
+#include "readers/icon_file.h"
+#include "readers/icon_resources.h"
 #include "readers/package_layout.h"
 #include "readers/script_records.h"
 
 namespace build {
 
 namespace {
+
+// An icon group: the image count at 4, then 14-byte entries whose id is at 12.
+constexpr uint32_t kIconCountField = 4;
+constexpr uint32_t kGroupEntrySize = 14;
+constexpr uint32_t kGroupIdField = 12;
+constexpr unsigned kFullIconSize = 256;  // stored as 0
+constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
+constexpr size_t kPngSignatureSize = sizeof kPngSignature;
 
 struct EntryWalk {
     const InspectOptions* options;
@@ -49,9 +60,7 @@ std::string entry_path(EntryWalk& walk, const ArchiveEntry& entry) {
 
 void describe_file(EntryWalk& walk, const ArchiveEntry& entry, Value& out) {
     const format::FileRecord& record = entry.record;
-    char version[48];
-    std::snprintf(version, sizeof version, "%u.%u.%u.%u", record.version_high >> 16, record.version_high & 0xffff,
-                  record.version_low >> 16, record.version_low & 0xffff);
+    const std::string version = version_text(FileVersion{record.version_high, record.version_low});
     out.add("size", int64_t(record.size));
     out.add("stored-size", int64_t(record.stored_size));
     out.add("compressed", Value::of_flag(entry.is_compressed()));
@@ -85,6 +94,32 @@ bool visit_entry(void* context, const ::FileGroup&, const ArchiveEntry& entry) {
         walk.components[entry.depth] = entry.name;
     }
     return true;
+}
+
+// What Explorer shows of the package: the icon's images and the version.
+Value describe_setup_program(const uint8_t* program, size_t size) {
+    Value out = Value::object();
+    Value& icon = out.add("icon", Value::list());
+    FileSpan group{}, image{};
+    PeImage pe;
+    if (open_pe_image(program, size, &pe) && find_pe_resource(pe, kIconGroupResourceType, kProgramIconGroup, &group)) {
+        format::ByteCursor cursor = cursor_at(program, size_t(group.offset) + group.size, group.offset + kIconCountField);
+        for (uint16_t i = 0, count = cursor.read_u16(); i < count && !cursor.failed; ++i) {
+            cursor = cursor_at(program, size_t(group.offset) + group.size,
+                               group.offset + kIconFileHeaderSize + i * kGroupEntrySize);
+            const unsigned width = cursor.read_u8(), height = cursor.read_u8();
+            cursor.take(kGroupIdField - 2);
+            const uint16_t id = cursor.read_u16();
+            const bool png = find_pe_resource(pe, kIconResourceType, id, &image) && image.size >= kPngSignatureSize &&
+                             std::memcmp(program + image.offset, kPngSignature, kPngSignatureSize) == 0;
+            if (cursor.failed) break;
+            icon.push(Value::of(std::to_string(width ? width : kFullIconSize) + "x" +
+                                std::to_string(height ? height : kFullIconSize) + (png ? " PNG" : "")));
+        }
+    }
+    const std::optional<FileVersion> version = read_file_version(program, size);
+    out.add("version", Value::of(version ? version_text(*version) : std::string()));
+    return out;
 }
 
 Value describe_header(const PackageHeader& header, uint32_t computed, const Bytes& package, const ChecksumPlan& plan) {
@@ -186,6 +221,7 @@ Inspection inspect_package(const Bytes& package, const InspectOptions& options) 
         result.sound = false;
         return result;
     }
+    report.add("setup-program", describe_setup_program(package.data(), header.archive_offset()));
     inspect_archive(package.data(), size, header, options, result);
     return result;
 }

@@ -96,7 +96,7 @@ Value summarize_report(const Value& report) {
     out.add("checksum", field_or_empty(header, "checksum"));
     out.add("checksum-matches", field_or_empty(header, "checksum-matches"));
     out.add("signed", field_or_empty(header, "signed"));
-    for (const char* name : {"resources", "problem"}) {
+    for (const char* name : {"setup-program", "problem"}) {
         if (const Value* value = find_field(report, name)) out.add(name, *value);
     }
     return out;

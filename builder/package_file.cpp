@@ -10,6 +10,7 @@
 #include "project_checks.h"
 #include "readers/pe_image.h"
 #include "script_writer.h"
+#include "setup_resources.h"
 #include "uninstall_entry.h"
 
 namespace build {
@@ -81,7 +82,9 @@ Bytes read_binary_file(const std::filesystem::path& path) {
 
 BuildSummary build_package(const Project& project, const std::filesystem::path& stub_path,
                            const std::filesystem::path& output, const ProgressReport& progress, unsigned threads) {
-    const Bytes stub = read_binary_file(stub_path);
+    const Bytes plain_stub = read_binary_file(stub_path);
+    const Bytes stub = wants_setup_resources(project.product) ? with_setup_resources(plain_stub, project, output)
+                                                              : plain_stub;
     check_stub(stub, stub_path);
     std::vector<std::string> warnings = check_installed_files(project);
     constexpr int kScriptLevel = 9;

@@ -46,6 +46,10 @@ struct Product {
     // The rest of the entry in the system's list of installed programs;
     // the icon names a file the package installs.
     std::string version, publisher, url, support_url, contact, icon;
+    // The setup program's own: its icon (an .ico on the build machine) and
+    // the copyright of its version resource.
+    std::filesystem::path setup_icon;
+    std::string copyright;
 };
 
 struct TextId {

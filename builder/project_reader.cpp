@@ -88,6 +88,12 @@ void read_product(TableReader& top, const std::string& file, Project& project) {
     product.support_url = field_text(reader, "support-url");
     product.contact = field_text(reader, "contact");
     product.icon = field_text(reader, "icon");
+    product.copyright = reader.text_or("copyright", "");
+    if (const std::optional<std::string> icon = reader.path("setup-icon")) {
+        product.setup_icon = project.file.parent_path() / *icon;
+        const std::string kind = irregular_kind(product.setup_icon);
+        if (!kind.empty()) reader.fail("setup-icon", "names " + product.setup_icon.string() + ", which is " + kind + ": " + kOnlyRegularFiles);
+    }
     reader.finish();
 }
 

@@ -11,7 +11,7 @@ mkdir -p "$work/project"
 [ "$(id -u)" -eq 0 ] && chown carrowtest "$work"
 
 # The project as published: its files beside it, the program from the cross build.
-cp -r "$here/demo.toml" "$here/license.rtf" "$here/payload" "$work/project/"
+cp -r "$here/demo.toml" "$here/license.rtf" "$here/demo.ico" "$here/payload" "$work/project/"
 cp "$build/cross/examples/demo/demo.exe" "$work/project/payload/"
 "$build/builder/carrow-build" build "$work/project/demo.toml" --stub "$stub" -o "$work/demo-setup.exe"
 "$build/builder/carrow-build" inspect --verify --records "$work/demo-setup.exe" > "$work/demo-setup.txt"
