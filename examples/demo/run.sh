@@ -18,6 +18,10 @@ cp "$build/cross/examples/demo/demo.exe" "$work/project/payload/"
 grep -q 'version: "1.2.3.4"' "$work/demo-setup.txt"
 echo "demo: stub $(stat -c %s "$stub") bytes, package $(stat -c %s "$work/demo-setup.exe") bytes," \
   "$(grep -c 'kind: "file"' "$work/demo-setup.txt") files; inspect --verify: sound"
+# The setup program's own icon (demo.ico, drawn by make_icon.py) and version.
+"$build/builder/carrow-build" inspect "$work/demo-setup.exe" > "$work/demo-summary.txt"
+grep -q '48x48 PNG' "$work/demo-summary.txt" && grep -q 'version: "1.2.0.0"' "$work/demo-summary.txt"
+sed -n '/^setup-program:/,$p' "$work/demo-summary.txt"
 
 # The whole wizard, as a user would go through it: the language chosen,
 # every page passed with Next, the finish items left unopened, each page
