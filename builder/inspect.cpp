@@ -19,10 +19,6 @@ namespace build {
 
 namespace {
 
-// An icon group: the image count at 4, then 14-byte entries whose id is at 12.
-constexpr uint32_t kIconCountField = 4;
-constexpr uint32_t kGroupEntrySize = 14;
-constexpr uint32_t kGroupIdField = 12;
 constexpr unsigned kFullIconSize = 256;  // stored as 0
 constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
 constexpr size_t kPngSignatureSize = sizeof kPngSignature;
@@ -102,19 +98,14 @@ Value describe_setup_program(const uint8_t* program, size_t size) {
     Value& icon = out.add("icon", Value::list());
     FileSpan group{}, image{};
     PeImage pe;
+    IconGroupImage entry;
     if (open_pe_image(program, size, &pe) && find_pe_resource(pe, kIconGroupResourceType, kProgramIconGroup, &group)) {
-        format::ByteCursor cursor = cursor_at(program, size_t(group.offset) + group.size, group.offset + kIconCountField);
-        for (uint16_t i = 0, count = cursor.read_u16(); i < count && !cursor.failed; ++i) {
-            cursor = cursor_at(program, size_t(group.offset) + group.size,
-                               group.offset + kIconFileHeaderSize + i * kGroupEntrySize);
-            const unsigned width = cursor.read_u8(), height = cursor.read_u8();
-            cursor.take(kGroupIdField - 2);
-            const uint16_t id = cursor.read_u16();
-            const bool png = find_pe_resource(pe, kIconResourceType, id, &image) && image.size >= kPngSignatureSize &&
+        for (uint32_t i = 0; icon_group_image(program, group, i, &entry); ++i) {
+            const bool png = find_pe_resource(pe, kIconResourceType, entry.id, &image) &&
+                             image.size >= kPngSignatureSize &&
                              std::memcmp(program + image.offset, kPngSignature, kPngSignatureSize) == 0;
-            if (cursor.failed) break;
-            icon.push(Value::of(std::to_string(width ? width : kFullIconSize) + "x" +
-                                std::to_string(height ? height : kFullIconSize) + (png ? " PNG" : "")));
+            icon.push(Value::of(std::to_string(entry.width ? entry.width : kFullIconSize) + "x" +
+                                std::to_string(entry.height ? entry.height : kFullIconSize) + (png ? " PNG" : "")));
         }
     }
     const std::optional<FileVersion> version = read_file_version(program, size);

@@ -49,6 +49,7 @@ struct Product {
     // The setup program's own: its icon (an .ico on the build machine) and
     // the copyright of its version resource.
     std::filesystem::path setup_icon;
+    SourcePlace setup_icon_place;
     std::string copyright;
 };
 

@@ -137,10 +137,12 @@ std::string target_folder_refusal(const std::string& folder) {
     for (size_t i = 1; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         if (part.empty()) continue;  // "%InstallPath%\\" ends in a separator
-        if (part == "." || part == "..") return "must not climb out of its folder with '" + part + "'";
+        // "." names the folder itself; ".." climbs out of the one the target starts from.
+        if (part == ".") continue;
+        if (part == "..") return "must not climb out of its folder with '..'";
         if (part.find_first_of("%<") != std::string::npos) continue;  // named at install time
         const std::string refusal = name_refusal(part);
-        if (!refusal.empty()) return "holds the folder name '" + part + "', which " + refusal;
+        if (!refusal.empty()) return "holds the folder name '" + part + "', which Windows cannot create: it " + refusal;
     }
     return "";
 }

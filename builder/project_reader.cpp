@@ -91,6 +91,7 @@ void read_product(TableReader& top, const std::string& file, Project& project) {
     product.copyright = reader.text_or("copyright", "");
     if (const std::optional<std::string> icon = reader.path("setup-icon")) {
         product.setup_icon = project.file.parent_path() / *icon;
+        product.setup_icon_place = reader.place("setup-icon");
         const std::string kind = irregular_kind(product.setup_icon);
         if (!kind.empty()) reader.fail("setup-icon", "names " + product.setup_icon.string() + ", which is " + kind + ": " + kOnlyRegularFiles);
     }

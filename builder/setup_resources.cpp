@@ -16,9 +16,6 @@ namespace {
 
 constexpr uint32_t kVersionResourceId = 1;
 constexpr uint16_t kIconGroupType = 1;
-constexpr uint32_t kGroupEntrySize = 14;
-constexpr uint32_t kGroupCountField = 4;
-constexpr uint32_t kGroupIdField = 12;
 constexpr uint32_t kMeasuresByteCountField = 8;
 constexpr uint32_t kWidthField = 0, kHeightField = 1;
 // Added to an image whose measures equal an uninstaller image's (see below).
@@ -83,14 +80,9 @@ void replace_program_icon(std::vector<Resource>& resources, std::vector<IconImag
     std::vector<uint32_t> old_images;
     if (const Resource* group = find(resources, kIconGroupResourceType, kProgramIconGroup)) {
         language = group->language;
-        const uint16_t count = group->data.size() >= kIconFileHeaderSize
-                                   ? format::read_u16le(group->data.data() + kGroupCountField) : 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t entry = kIconFileHeaderSize + i * kGroupEntrySize;
-            if (entry + kGroupEntrySize <= group->data.size()) {
-                old_images.push_back(format::read_u16le(group->data.data() + entry + kGroupIdField));
-            }
-        }
+        IconGroupImage image;
+        const FileSpan whole{0, uint32_t(group->data.size())};
+        for (uint32_t i = 0; icon_group_image(group->data.data(), whole, i, &image); ++i) old_images.push_back(image.id);
     }
     std::erase_if(resources, [&](const Resource& r) {
         return (r.type == kIconGroupResourceType && r.id == kProgramIconGroup) ||
@@ -138,7 +130,8 @@ bool wants_setup_resources(const Product& product) {
 }
 
 Bytes with_setup_resources(const Bytes& stub, const Project& project, const std::filesystem::path& output) {
-    const SourcePlace place{project.file.string()};
+    const SourcePlace place = project.product.setup_icon.empty() ? SourcePlace{project.file.string()}
+                                                                  : project.product.setup_icon_place;
     std::optional<std::vector<Resource>> resources = read_resources(stub);
     // A version resource is a courtesy; an icon the project names is not.
     if (!resources && project.product.setup_icon.empty()) return stub;

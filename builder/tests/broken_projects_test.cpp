@@ -50,9 +50,11 @@ TEST(BrokenProjectTest, EachIsRefusedAtItsPlaceAndWritesNothing) {
         {"a relative target", "[[files]]\nsource = \"payload\"\ntarget = \"bin\"\n", {},
          "demo.toml:5:10: error: 'files[0].target' must start with a variable, a folder token or a drive"},
         {"a device name in a target", "[[files]]\nsource = \"payload\"\ntarget = \"%InstallPath%\\\\aux\"\n", {},
-         "demo.toml:5:10: error: 'files[0].target' holds the folder name 'aux', which is a device name"},
+         "demo.toml:5:10: error: 'files[0].target' holds the folder name 'aux', which Windows cannot create: it is a "
+         "device name"},
         {"a target ending in a dot", "[[files]]\nsource = \"payload\"\ntarget = \"%InstallPath%\\\\data.\"\n", {},
-         "demo.toml:5:10: error: 'files[0].target' holds the folder name 'data.', which ends in a dot or a space"},
+         "demo.toml:5:10: error: 'files[0].target' holds the folder name 'data.', which Windows cannot create: it "
+         "ends in a dot or a space"},
         {"an empty uninstaller", "uninstaller = \"\"\n", {},
          "demo.toml:3:15: error: 'product.uninstaller' names the uninstaller's file, and Windows cannot create "
          "it: it is empty"},

@@ -153,6 +153,8 @@ TEST(SetupResourcesTest, ABrokenIconFileIsNamedAsSuch) {
             ADD_FAILURE() << row.name << ": accepted";
         } catch (const build::BuildError& error) {
             EXPECT_NE(error.formatted().find(row.expected), std::string::npos) << row.name << ": " << error.formatted();
+            EXPECT_NE(error.formatted().find("demo.toml:7:14: error: 'product.setup-icon' names "), std::string::npos)
+                << row.name << ": " << error.formatted();
         }
     }
 }
