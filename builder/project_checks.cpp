@@ -85,10 +85,11 @@ void refuse_same_targets(const Project& project, const std::vector<InstalledPath
         const auto [place, fresh] = taken.emplace(folded_name(path.shown, project.code_page), path);
         const InstalledPath& earlier = place->second;
         if (fresh || (!path.is_file && !earlier.is_file)) continue;
+        const bool other_case = path.shown != earlier.shown;
         throw BuildError(project.file_groups[path.group].place,
                          group_label(path.group) + " installs '" + path.shown + "', which " +
-                             group_label(earlier.group) + " installs already as '" + earlier.shown +
-                             "' (Windows names ignore case)");
+                             group_label(earlier.group) + " installs already" +
+                             (other_case ? " as '" + earlier.shown + "' (Windows names ignore case)" : ""));
     }
 }
 
