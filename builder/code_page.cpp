@@ -22,21 +22,6 @@ std::optional<uint8_t> western_byte(char32_t c) {
     return std::nullopt;
 }
 
-// One code point from UTF-8 at position i, or none on a malformed sequence.
-std::optional<char32_t> next_code_point(const std::string& s, size_t& i) {
-    const uint8_t lead = uint8_t(s[i]);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size()) return std::nullopt;
-    char32_t c = extra == 0 ? lead : lead & (0x3f >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        const uint8_t next = uint8_t(s[i + k]);
-        if ((next & 0xc0) != 0x80) return std::nullopt;
-        c = (c << 6) | (next & 0x3f);
-    }
-    i += extra + 1;
-    return c;
-}
-
 std::string describe(char32_t c, const std::string& utf8) {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", unsigned(c));
@@ -57,6 +42,21 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 }  // namespace
+
+// One code point from UTF-8 at position i, or none on a malformed sequence.
+std::optional<char32_t> next_code_point(const std::string& s, size_t& i) {
+    const uint8_t lead = uint8_t(s[i]);
+    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + extra >= s.size()) return std::nullopt;
+    char32_t c = extra == 0 ? lead : lead & (0x3f >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const uint8_t next = uint8_t(s[i + k]);
+        if ((next & 0xc0) != 0x80) return std::nullopt;
+        c = (c << 6) | (next & 0x3f);
+    }
+    i += extra + 1;
+    return c;
+}
 
 bool code_page_supported(unsigned code_page) { return code_page == kWesternCodePage; }
 

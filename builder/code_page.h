@@ -15,6 +15,10 @@ bool code_page_supported(unsigned code_page);
 // that does not fit (as "U+00XX 'c'") or the UTF-8 fault.
 std::optional<std::string> to_code_page(const std::string& utf8, unsigned code_page, std::string& bad);
 
+// One code point from UTF-8 at position i, which moves past it, or none
+// on a malformed sequence.
+std::optional<char32_t> next_code_point(const std::string& s, size_t& i);
+
 // Back to UTF-8 for display (inspect).
 std::string from_code_page(const std::string& text, unsigned code_page);
 

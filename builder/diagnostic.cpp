@@ -2,10 +2,12 @@
 
 namespace build {
 
-std::string BuildError::formatted() const {
-    std::string out = place_.file.empty() ? "carrow-build" : place_.file;
-    if (place_.line) out += ":" + std::to_string(place_.line) + ":" + std::to_string(place_.column);
-    return out + ": error: " + what();
+std::string located(const SourcePlace& place, const std::string& kind, const std::string& message) {
+    std::string out = place.file.empty() ? "carrow-build" : place.file;
+    if (place.line) out += ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
+    return out + ": " + kind + ": " + message;
 }
+
+std::string BuildError::formatted() const { return located(place_, "error", what()); }
 
 }  // namespace build

@@ -13,6 +13,9 @@ struct SourcePlace {
     unsigned column = 0;
 };
 
+// "place: KIND: message", the place as compilers print it.
+std::string located(const SourcePlace& place, const std::string& kind, const std::string& message);
+
 class BuildError : public std::runtime_error {
 public:
     BuildError(SourcePlace place, const std::string& message)

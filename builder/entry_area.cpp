@@ -32,6 +32,7 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 struct Job {
     const FileGroup* group;
     const SourceEntry* entry;
+    std::optional<uint64_t> newest_time;  // FILETIME
 };
 
 // What tells that a file changed: its size and its last write time.
@@ -101,7 +102,7 @@ FileFacts gather_facts(const Job& job) {
     record.attributes = (status.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none ? format::kNormalFileAttributes : format::kReadOnlyFileAttributes;
     // The access time changes with every read: storing the write time keeps
     // two builds of the same tree identical.
-    record.last_write_time = *stamp.written;
+    record.last_write_time = std::min(*stamp.written, job.newest_time.value_or(*stamp.written));
     record.creation_time = record.last_write_time;
     record.last_access_time = record.last_write_time;
     record.size = uint32_t(size);
@@ -287,17 +288,25 @@ EntryArea write_entry_area(const Project& project, PackageSink& out, uint64_t ar
     refuse_own_files(project, walks, out.own_files());
     for (size_t g = 0; g < walks.size(); ++g) {
         for (const SourceEntry& entry : walks[g]) {
-            if (entry.is_file) jobs.push_back({&project.file_groups[g], &entry});
+            if (entry.is_file) jobs.push_back({&project.file_groups[g], &entry, project.newest_file_time});
         }
     }
     std::vector<FileFacts> facts;
-    for (const Job& job : jobs) facts.push_back(gather_facts(job));
+    uint64_t required = 0;
+    for (const Job& job : jobs) {
+        facts.push_back(gather_facts(job));
+        required += facts.back().record.size;
+    }
+    // Told before the work of compressing, not after it.
+    if (required > std::numeric_limits<uint32_t>::max()) {
+        throw BuildError(SourcePlace{project.file.string()}, "the files need 4 GiB or more, which a package cannot state");
+    }
     const std::vector<PieceSpan> spans = cut_into_pieces(facts);
     if (!threads) threads = std::max(1u, std::thread::hardware_concurrency());
     PieceSource pieces(jobs, facts, spans, threads, progress);
 
     EntryArea area;
-    uint64_t required = 0;
+    area.required_space = uint32_t(required);
     size_t next_file = 0;
     for (size_t g = 0; g < walks.size(); ++g) {
         const FileGroup& group = project.file_groups[g];
@@ -310,7 +319,7 @@ EntryArea write_entry_area(const Project& project, PackageSink& out, uint64_t ar
             }
             write_file_entry(out, pieces, jobs[next_file], facts[next_file]);
             check_unchanged(jobs[next_file], facts[next_file]);
-            required += facts[next_file++].record.size;
+            ++next_file;
             ++area.file_count;
         }
         // The setup program reads its file by 32-bit positions from the file's start.
@@ -319,10 +328,6 @@ EntryArea write_entry_area(const Project& project, PackageSink& out, uint64_t ar
         }
         out.overwrite_u32(header + format::kGroupEndField, uint32_t(out.size() - archive_start));
     }
-    if (required > std::numeric_limits<uint32_t>::max()) {
-        throw BuildError(SourcePlace{project.file.string()}, "the files need 4 GiB or more, which a package cannot state");
-    }
-    area.required_space = uint32_t(required);
     return area;
 }
 

@@ -8,6 +8,18 @@
 
 namespace build {
 
+namespace {
+
+constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
+constexpr int64_t kIntervalsPerSecond = 10000000;
+constexpr int64_t kNanosecondsPerInterval = 100;
+
+}  // namespace
+
+uint64_t file_time_of_unix_seconds(uint64_t seconds) {
+    return (seconds + kSecondsFrom1601To1970) * kIntervalsPerSecond;
+}
+
 #ifdef _WIN32
 
 // The C run-time's stat keeps whole seconds; the system keeps FILETIMEs.
@@ -18,14 +30,6 @@ std::optional<uint64_t> last_write_file_time(const std::filesystem::path& path) 
 }
 
 #else
-
-namespace {
-
-constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
-constexpr int64_t kIntervalsPerSecond = 10000000;
-constexpr int64_t kNanosecondsPerInterval = 100;
-
-}  // namespace
 
 std::optional<uint64_t> last_write_file_time(const std::filesystem::path& path) {
     std::error_code error;

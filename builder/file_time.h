@@ -9,4 +9,7 @@ namespace build {
 
 std::optional<uint64_t> last_write_file_time(const std::filesystem::path& path);
 
+// Seconds since 1970 (as SOURCE_DATE_EPOCH gives them) as a FILETIME.
+uint64_t file_time_of_unix_seconds(uint64_t seconds);
+
 }  // namespace build

@@ -8,13 +8,20 @@
 #include "code_page.h"
 #include "deflate_stream.h"
 #include "inspect_records.h"
+#include "pe_version.h"
 #include "readers/archive_walk.h"
+#include "readers/icon_file.h"
+#include "readers/icon_resources.h"
 #include "readers/package_layout.h"
 #include "readers/script_records.h"
 
 namespace build {
 
 namespace {
+
+constexpr unsigned kFullIconSize = 256;  // stored as 0
+constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
+constexpr size_t kPngSignatureSize = sizeof kPngSignature;
 
 struct EntryWalk {
     const InspectOptions* options;
@@ -49,9 +56,7 @@ std::string entry_path(EntryWalk& walk, const ArchiveEntry& entry) {
 
 void describe_file(EntryWalk& walk, const ArchiveEntry& entry, Value& out) {
     const format::FileRecord& record = entry.record;
-    char version[48];
-    std::snprintf(version, sizeof version, "%u.%u.%u.%u", record.version_high >> 16, record.version_high & 0xffff,
-                  record.version_low >> 16, record.version_low & 0xffff);
+    const std::string version = version_text(FileVersion{record.version_high, record.version_low});
     out.add("size", int64_t(record.size));
     out.add("stored-size", int64_t(record.stored_size));
     out.add("compressed", Value::of_flag(entry.is_compressed()));
@@ -85,6 +90,27 @@ bool visit_entry(void* context, const ::FileGroup&, const ArchiveEntry& entry) {
         walk.components[entry.depth] = entry.name;
     }
     return true;
+}
+
+// What Explorer shows of the package: the icon's images and the version.
+Value describe_setup_program(const uint8_t* program, size_t size) {
+    Value out = Value::object();
+    Value& icon = out.add("icon", Value::list());
+    FileSpan group{}, image{};
+    PeImage pe;
+    IconGroupImage entry;
+    if (open_pe_image(program, size, &pe) && find_pe_resource(pe, kIconGroupResourceType, kProgramIconGroup, &group)) {
+        for (uint32_t i = 0; icon_group_image(program, group, i, &entry); ++i) {
+            const bool png = find_pe_resource(pe, kIconResourceType, entry.id, &image) &&
+                             image.size >= kPngSignatureSize &&
+                             std::memcmp(program + image.offset, kPngSignature, kPngSignatureSize) == 0;
+            icon.push(Value::of(std::to_string(entry.width ? entry.width : kFullIconSize) + "x" +
+                                std::to_string(entry.height ? entry.height : kFullIconSize) + (png ? " PNG" : "")));
+        }
+    }
+    const std::optional<FileVersion> version = read_file_version(program, size);
+    out.add("version", Value::of(version ? version_text(*version) : std::string()));
+    return out;
 }
 
 Value describe_header(const PackageHeader& header, uint32_t computed, const Bytes& package, const ChecksumPlan& plan) {
@@ -186,6 +212,7 @@ Inspection inspect_package(const Bytes& package, const InspectOptions& options) 
         result.sound = false;
         return result;
     }
+    report.add("setup-program", describe_setup_program(package.data(), header.archive_offset()));
     inspect_archive(package.data(), size, header, options, result);
     return result;
 }

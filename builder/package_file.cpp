@@ -7,8 +7,10 @@
 #include "deflate_stream.h"
 #include "file_kind.h"
 #include "format/package_format.h"
+#include "project_checks.h"
 #include "readers/pe_image.h"
 #include "script_writer.h"
+#include "setup_resources.h"
 #include "uninstall_entry.h"
 
 namespace build {
@@ -80,8 +82,11 @@ Bytes read_binary_file(const std::filesystem::path& path) {
 
 BuildSummary build_package(const Project& project, const std::filesystem::path& stub_path,
                            const std::filesystem::path& output, const ProgressReport& progress, unsigned threads) {
-    const Bytes stub = read_binary_file(stub_path);
+    const Bytes plain_stub = read_binary_file(stub_path);
+    const Bytes stub = wants_setup_resources(project.product) ? with_setup_resources(plain_stub, project, output)
+                                                              : plain_stub;
     check_stub(stub, stub_path);
+    std::vector<std::string> warnings = check_installed_files(project);
     constexpr int kScriptLevel = 9;
     const Bytes script = write_script(with_uninstall_entry(project));
     FileSink out(output);
@@ -96,7 +101,7 @@ BuildSummary build_package(const Project& project, const std::filesystem::path& 
     if (project.product.unattended) out.overwrite(format::kUnattendedMarkField, &format::kUnattendedMark, 1);
     const size_t package_size = size_t(out.size());
     out.commit();
-    return BuildSummary{package_size, area.file_count, area.required_space};
+    return BuildSummary{std::move(warnings), package_size, area.file_count, area.required_space};
 }
 
 }  // namespace build

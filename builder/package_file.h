@@ -4,6 +4,8 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "byte_buffer.h"
 #include "entry_area.h"
@@ -13,6 +15,7 @@
 namespace build {
 
 struct BuildSummary {
+    std::vector<std::string> warnings;  // formatted, one a line
     size_t package_size = 0;
     uint32_t file_count = 0;
     uint32_t required_space = 0;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 
 #include "diagnostic.h"
@@ -14,6 +15,30 @@ namespace {
 
 // Reading back for the checksum, a slice at a time.
 constexpr size_t kReadBackSlice = size_t(1) << 20;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+
+// The temporary file of the package being written, for the signal handler:
+// a build stopped with Ctrl+C or by its CI job leaves no part behind.
+// A fixed buffer, because the handler may call nothing but unlink.
+char g_part_path[4096];
+
+extern "C" void remove_part_and_stop(int signal_number) {
+    if (g_part_path[0]) unlink(g_part_path);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void watch_part(const std::filesystem::path& part) {
+    const std::string path = part.string();
+    if (path.size() >= sizeof g_part_path) return;
+    std::memcpy(g_part_path, path.c_str(), path.size() + 1);
+    for (int signal_number : kStopSignals) std::signal(signal_number, remove_part_and_stop);
+}
+
+void forget_part() {
+    for (int signal_number : kStopSignals) std::signal(signal_number, SIG_DFL);
+    g_part_path[0] = '\0';
+}
 
 }  // namespace
 
@@ -49,11 +74,13 @@ uint32_t MemorySink::checksum_from(uint64_t offset) {
 
 FileSink::FileSink(std::filesystem::path output) : output_(std::move(output)), temporary_(output_) {
     temporary_ += ".part-" + std::to_string(getpid());
+    watch_part(temporary_);
     file_.open(temporary_, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
     check_stream();
 }
 
 FileSink::~FileSink() {
+    forget_part();
     if (committed_) return;
     file_.close();
     std::error_code ignored;

@@ -30,4 +30,11 @@ std::optional<FileVersion> read_file_version(const uint8_t* data, size_t size) {
     return std::nullopt;
 }
 
+std::string version_text(const FileVersion& version) {
+    constexpr unsigned kHalfBits = 16;
+    constexpr uint32_t kHalfMask = 0xffff;
+    return std::to_string(version.high >> kHalfBits) + "." + std::to_string(version.high & kHalfMask) + "." +
+           std::to_string(version.low >> kHalfBits) + "." + std::to_string(version.low & kHalfMask);
+}
+
 }  // namespace build

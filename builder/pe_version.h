@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "byte_buffer.h"
 
@@ -15,5 +16,8 @@ struct FileVersion {
 };
 
 std::optional<FileVersion> read_file_version(const uint8_t* data, size_t size);
+
+// "major.minor.build.revision"
+std::string version_text(const FileVersion& version);
 
 }  // namespace build

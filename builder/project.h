@@ -46,6 +46,11 @@ struct Product {
     // The rest of the entry in the system's list of installed programs;
     // the icon names a file the package installs.
     std::string version, publisher, url, support_url, contact, icon;
+    // The setup program's own: its icon (an .ico on the build machine) and
+    // the copyright of its version resource.
+    std::filesystem::path setup_icon;
+    SourcePlace setup_icon_place;
+    std::string copyright;
 };
 
 struct TextId {
@@ -80,8 +85,14 @@ struct Variable {
     std::string value;
 };
 
+// Values given on the command line (-D NAME=VALUE), in UTF-8.
+using Defines = std::vector<std::pair<std::string, std::string>>;
+
 struct Project {
     std::filesystem::path file;
+    // No file time stored is later than this FILETIME (SOURCE_DATE_EPOCH):
+    // a fresh checkout, with the times of its checkout, builds the same bytes.
+    std::optional<uint64_t> newest_file_time;
     unsigned code_page = 1252;
     Product product;
     std::vector<Variable> variables;

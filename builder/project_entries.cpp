@@ -2,7 +2,9 @@
 // associations, launches and registrations. Entries of the comma-field
 // records are joined here, field by field, in the order the stub splits them.
 #include "project_sections.h"
+#include "project_checks.h"
 #include "text_catalog.h"
+#include "windows_names.h"
 
 namespace build {
 
@@ -42,6 +44,24 @@ std::string when_field(TableReader& reader) {
     reader.fail("page", "names no wizard page \"" + *page + "\"");
 }
 
+// A shortcut to the uninstaller of a package that writes none would point
+// at nothing once installed.
+void refuse_missing_uninstaller(TableReader& reader, const Project& project) {
+    const Product& product = project.product;
+    if (product.setup_options & format::kSetupUninstaller) return;
+    const std::optional<std::string> target = reader.text("target");
+    if (!target) return;
+    const unsigned code_page = project.code_page;
+    const std::string folded = folded_name(*target, code_page);
+    for (const std::string& uninstaller : {std::string("%InstallPath%\\%UninstallerFileName%"),
+                                           "%InstallPath%\\" + product.uninstaller_file_name,
+                                           product.install_folder + "\\" + product.uninstaller_file_name}) {
+        if (folded != folded_name(uninstaller, code_page)) continue;
+        reader.fail("target", "names the uninstaller, which this package never writes: 'product.create-uninstaller' "
+                              "is false");
+    }
+}
+
 }  // namespace
 
 void read_file_groups(const toml::array& groups, const std::string& file, Project& project) {
@@ -60,6 +80,7 @@ void read_file_groups(const toml::array& groups, const std::string& file, Projec
         if (group.include.empty()) group.include = {"**"};
         group.exclude = reader.text_list("exclude", true);
         group.target_folder = one_line(reader, "target", reader.text_or("target", "%InstallPath%"));
+        if (const std::string why = target_folder_refusal(group.target_folder); !why.empty()) reader.fail("target", why);
         group.overwrite = format::OverwriteMode(
             reader.choice("overwrite", {"always", "if-newer", "if-newer-or-equal", "if-older", "never"}).value_or(0));
         group.comparison = format::ComparisonRule(
@@ -78,6 +99,7 @@ void read_shortcuts(const toml::array& items, const std::string& file, Project& 
         std::optional<std::string> link = reader.path("link");
         if (!link) reader.fail("link", "is required (the shortcut's path, such as \"<Programs>\\\\%ShortcutsGroup%\\\\App.lnk\")");
         constexpr int kShowMinimized = 7, kShowMaximized = 3, kShowNormal = 1;
+        refuse_missing_uninstaller(reader, project);
         project.shortcuts.push_back(join_fields({
             log_field_text(reader, "link"), field_text(reader, "target"), field_text(reader, "arguments"),
             field_text(reader, "folder"), field_text(reader, "icon"), number_field(reader, "icon-index", 0, 65535),

@@ -102,8 +102,7 @@ int read_root(TableReader& reader, const std::string& key) {
         if (*text == kNames[i][0] || *text == kNames[i][1]) return i;
         known.push_back(kNames[i][0]);
     }
-    std::string hint = nearest_key(*text, known);
-    reader.fail(key, "names no registry root: \"" + *text + "\"" + (hint.empty() ? "" : "; did you mean \"" + hint + "\"?"));
+    reader.fail(key, "names no registry root: \"" + *text + "\"" + did_you_mean(*text, known));
 }
 
 std::string number_field(TableReader& reader, const std::string& key, int64_t low, int64_t high) {

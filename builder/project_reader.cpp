@@ -6,14 +6,19 @@
 
 #include "code_page.h"
 #include "file_kind.h"
+#include "format/pages.h"
+#include "project_defines.h"
 #include "project_sections.h"
 #include "text_catalog.h"
+#include "windows_names.h"
 
 namespace build {
 
 namespace {
 
 const std::string kDefaultUninstaller = "uninstall.exe";
+// The variables the builder defines from [product], first in the table.
+constexpr ptrdiff_t kBuilderVariableCount = 5;
 
 std::string wrap_variable(const std::string& name) {
     return name.size() > 1 && name.front() == '%' && name.back() == '%' ? name : "%" + name + "%";
@@ -54,6 +59,9 @@ void read_product(TableReader& top, const std::string& file, Project& project) {
     if (product.uninstaller_file_name.find_first_of("\\/:") != std::string::npos) {
         reader.fail("uninstaller", "must be a file name without a folder");
     }
+    if (const std::string why = name_refusal(product.uninstaller_file_name); !why.empty()) {
+        reader.fail("uninstaller", "names the uninstaller's file, and Windows cannot create it: it " + why);
+    }
     if (const toml::table* previous = reader.table("previous-install")) {
         TableReader place(*previous, file, "product.previous-install", project.code_page);
         const int root = read_root(place, "root");
@@ -80,12 +88,20 @@ void read_product(TableReader& top, const std::string& file, Project& project) {
     product.support_url = field_text(reader, "support-url");
     product.contact = field_text(reader, "contact");
     product.icon = field_text(reader, "icon");
+    product.copyright = reader.text_or("copyright", "");
+    if (const std::optional<std::string> icon = reader.path("setup-icon")) {
+        product.setup_icon = project.file.parent_path() / *icon;
+        product.setup_icon_place = reader.place("setup-icon");
+        const std::string kind = irregular_kind(product.setup_icon);
+        if (!kind.empty()) reader.fail("setup-icon", "names " + product.setup_icon.string() + ", which is " + kind + ": " + kOnlyRegularFiles);
+    }
     reader.finish();
 }
 
 void read_variables(TableReader& top, const std::string& file, Project& project) {
     const Product& product = project.product;
     project.variables = {
+        // kBuilderVariableCount of them
         {"%ProductName%", product.name},
         {"%ProductTitle%", product.title},
         {"%InstallPath%", product.install_folder},
@@ -97,9 +113,18 @@ void read_variables(TableReader& top, const std::string& file, Project& project)
     TableReader reader(*table, file, "variables", project.code_page);
     for (const auto& [key, node] : *table) {
         const std::string name(key.str());
+        const std::string variable = reader.convert(node, wrap_variable(name));
+        // The setup program adds variables in record order and the first one
+        // of a name wins: a second definition would be ignored without a word.
+        for (const Variable& defined : project.variables) {
+            if (folded_name(defined.name, project.code_page) != folded_name(variable, project.code_page)) continue;
+            reader.fail(name, "defines " + defined.name + " again, which " +
+                                  (&defined - project.variables.data() < kBuilderVariableCount
+                                       ? std::string("the builder defines from [product]; set it there")
+                                       : std::string("this table defines already")));
+        }
         // A value may land in any path, and so in any line of the install log.
-        project.variables.push_back({reader.convert(node, wrap_variable(name)),
-                                     one_line(reader, name, reader.required_text(name))});
+        project.variables.push_back({variable, one_line(reader, name, reader.required_text(name))});
     }
 }
 
@@ -140,18 +165,41 @@ void read_wizard(TableReader& top, const std::string& file, Project& project) {
         for (const auto& [name, number] : page_names()) {
             if (name == page && number < format::kEnabledPageCount) project.pages[number] = known = true;
         }
-        if (!known) reader.fail("pages", "names no wizard page \"" + page + "\"");
+        if (!known) reader.fail("pages", "names no wizard page \"" + page + "\"" + did_you_mean(page, page_name_list()));
     }
     project.automatic_language = reader.flag_or("automatic-language", true);
     std::vector<std::string> languages = reader.text_list("languages", true);
     if (languages.empty()) languages = {"english"};
     for (const std::string& name : languages) {
         const Catalog* catalog = find_catalog(name);
-        if (!catalog) reader.fail("languages", "names a language without texts: \"" + name + "\"");
+        if (!catalog) {
+            reader.fail("languages", "names a language without texts: \"" + name + "\"" + did_you_mean(name, catalog_names()));
+        }
         project.languages.push_back(catalog->language);
     }
     if (languages.size() > 1) project.pages[0] = true;
     reader.finish();
+}
+
+// The page caption also titles the background window, and the compact
+// layout's welcome title is drawn as it is: the setup program expands no
+// variable in either, so the builder fills in what it knows already.
+bool shown_unexpanded(const TextId& id) {
+    constexpr uint8_t kCaption = 0, kCompactWelcomeTitle = 7;
+    const bool page_text = id.group <= kUninstallPage;
+    return page_text && (id.index == kCaption || (id.group == kWelcomePage && id.index == kCompactWelcomeTitle));
+}
+
+std::string with_product_names(std::string text, const Product& product) {
+    const std::pair<std::string, const std::string*> names[] = {{"%PRODUCTNAME%", &product.name},
+                                                                {"%PRODUCTTITLE%", &product.title}};
+    for (const auto& [variable, value] : names) {
+        for (size_t at = 0; (at = folded_name(text, kWesternCodePage).find(variable, at)) != std::string::npos;) {
+            text.replace(at, variable.size(), *value);
+            at += value->size();
+        }
+    }
+    return text;
 }
 
 void read_texts(TableReader& top, const std::string& file, Project& project) {
@@ -171,20 +219,32 @@ void read_texts(TableReader& top, const std::string& file, Project& project) {
             read_text_tables(*node.as_table(), file, "texts." + name, *catalog, texts);
         }
     }
-    for (const auto& [id, text] : texts) project.texts.push_back({id, text});
+    for (auto& [id, text] : texts) {
+        if (shown_unexpanded(id)) text = with_product_names(text, project.product);
+        project.texts.push_back({id, text});
+    }
+}
+
+// A byte order mark of UTF-16, or the NUL bytes its ASCII characters bring.
+bool is_utf16(const std::string& text) {
+    const bool little = text.rfind("\xff\xfe", 0) == 0, big = text.rfind("\xfe\xff", 0) == 0;
+    return little || big || (text.size() > 1 && (text[0] == '\0' || text[1] == '\0'));
 }
 
 }  // namespace
 
-Project parse_project(const std::string& toml_text, const std::filesystem::path& file) {
+Project parse_project(const std::string& toml_text, const std::filesystem::path& file, const Defines& defines) {
     const std::string name = file.string();
+    std::vector<std::string> used;
+    const std::string filled = fill_placeholders(toml_text, defines, name, used);
     toml::table table;
     try {
-        table = toml::parse(toml_text, name);
+        table = toml::parse(filled, name);
     } catch (const toml::parse_error& error) {
         throw BuildError(SourcePlace{name, unsigned(error.source().begin.line), unsigned(error.source().begin.column)},
                          std::string(error.description()));
     }
+    apply_defines(table, defines, used);
     Project project;
     project.file = std::filesystem::absolute(file);
     TableReader top(table, name, "", project.code_page);
@@ -211,12 +271,16 @@ Project parse_project(const std::string& toml_text, const std::filesystem::path&
     return project;
 }
 
-Project read_project(const std::filesystem::path& file) {
+Project read_project(const std::filesystem::path& file, const Defines& defines) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw BuildError(SourcePlace{file.string()}, "cannot read the project file");
     std::stringstream content;
     content << in.rdbuf();
-    return parse_project(content.str(), file);
+    const std::string text = content.str();
+    if (is_utf16(text)) {
+        throw BuildError(SourcePlace{file.string()}, "the project file is written in UTF-16; save it as UTF-8");
+    }
+    return parse_project(text, file, defines);
 }
 
 }  // namespace build

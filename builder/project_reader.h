@@ -7,7 +7,7 @@
 
 namespace build {
 
-Project read_project(const std::filesystem::path& file);
-Project parse_project(const std::string& toml_text, const std::filesystem::path& file);
+Project read_project(const std::filesystem::path& file, const Defines& defines = {});
+Project parse_project(const std::string& toml_text, const std::filesystem::path& file, const Defines& defines = {});
 
 }  // namespace build

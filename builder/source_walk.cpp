@@ -5,16 +5,13 @@
 #include "code_page.h"
 #include "file_kind.h"
 #include "format/archive_format.h"
+#include "windows_names.h"
 
 namespace build {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Characters no Windows file name may hold; the backslash would also split
-// the entry into two path components.
-constexpr const char* kForbiddenNameCharacters = "\\/:*?\"<>|";
 
 // File names as UTF-8 on every host (on Windows, string() would give the
 // ANSI code page).
@@ -67,11 +64,8 @@ std::string entry_name(const Walk& walk, const fs::path& path) {
     auto fail = [&](const std::string& why) -> std::string {
         throw BuildError(walk.group.place, "the file name '" + path.string() + "' " + why);
     };
-    for (unsigned char c : utf8) {
-        if (c < 0x20 || std::string(kForbiddenNameCharacters).find(char(c)) != std::string::npos) {
-            fail(std::string("holds '") + char(c) + "', which a Windows file name cannot hold");
-        }
-    }
+    const std::string refusal = name_refusal(utf8);
+    if (!refusal.empty()) fail(refusal);
     std::string bad;
     std::optional<std::string> name = to_code_page(utf8, walk.code_page, bad);
     if (!name) fail("holds " + bad + ", which code page " + std::to_string(walk.code_page) + " cannot hold");

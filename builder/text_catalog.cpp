@@ -33,12 +33,10 @@ void read_group(const toml::table& group, const std::string& file, const std::st
 
 uint8_t page_number(const std::string& name, const toml::node& node, const std::string& file,
                     const std::string& context) {
-    std::vector<std::string> names;
     for (const auto& [page, number] : page_names()) {
         if (page == name) return number;
-        names.push_back(page);
     }
-    std::string hint = nearest_key(name, names);
+    std::string hint = nearest_key(name, page_name_list());
     throw BuildError(place_of(file, node), "unknown page '" + context + "." + name + "'" +
                                                (hint.empty() ? "" : "; did you mean '" + hint + "'?"));
 }
@@ -51,6 +49,12 @@ const std::vector<std::pair<std::string, uint8_t>>& page_names() {
         for (const PageName& page : kPageNames) table.emplace_back(page.name, uint8_t(page.index));
         return table;
     }();
+    return names;
+}
+
+std::vector<std::string> page_name_list() {
+    std::vector<std::string> names;
+    for (const auto& [page, number] : page_names()) names.push_back(page);
     return names;
 }
 
@@ -116,6 +120,12 @@ const Catalog* find_catalog(const std::string& name) {
         if (catalog.name == name) return &catalog;
     }
     return nullptr;
+}
+
+std::vector<std::string> catalog_names() {
+    std::vector<std::string> names;
+    for (const Catalog& catalog : default_catalogs()) names.push_back(catalog.name);
+    return names;
 }
 
 }  // namespace build

@@ -24,9 +24,12 @@ struct Catalog {
 // Page names in project files and catalogs, by page index.
 const std::vector<std::pair<std::string, uint8_t>>& page_names();
 
+std::vector<std::string> page_name_list();
+
 // The built-in catalogs, read once.
 const std::vector<Catalog>& default_catalogs();
 const Catalog* find_catalog(const std::string& name);
+std::vector<std::string> catalog_names();
 
 // Reads the tables of one language into the texts, replacing those with the
 // same id. `context` names the table in diagnostics.

@@ -55,6 +55,11 @@ std::string nearest_key(const std::string& key, const std::vector<std::string>& 
     return best;
 }
 
+std::string did_you_mean(const std::string& value, const std::vector<std::string>& candidates) {
+    const std::string hint = nearest_key(value, candidates);
+    return hint.empty() ? "" : "; did you mean \"" + hint + "\"?";
+}
+
 TableReader::TableReader(const toml::table& table, std::string file, std::string context, unsigned code_page)
     : table_(table), file_(std::move(file)), context_(std::move(context)), code_page_(code_page) {}
 
@@ -168,8 +173,7 @@ std::optional<size_t> TableReader::choice(const std::string& key, const std::vec
     if (found != names.end()) return size_t(found - names.begin());
     std::string list;
     for (const std::string& name : names) list += (list.empty() ? "\"" : ", \"") + name + "\"";
-    std::string hint = nearest_key(*value, names);
-    fail(key, "must be one of " + list + (hint.empty() ? "" : "; did you mean \"" + hint + "\"?"));
+    fail(key, "must be one of " + list + did_you_mean(*value, names));
 }
 
 void TableReader::finish() const {

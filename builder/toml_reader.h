@@ -20,6 +20,8 @@ SourcePlace place_of(const std::string& file, const toml::node& node);
 
 // The candidate closest to a misspelt key, or empty when none is close.
 std::string nearest_key(const std::string& key, const std::vector<std::string>& candidates);
+// "; did you mean \"NEAREST\"?", or empty when no candidate is close.
+std::string did_you_mean(const std::string& value, const std::vector<std::string>& candidates);
 
 class TableReader {
 public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "format/pages.h"
 #include "test_folder.h"
 
 namespace {
@@ -78,6 +79,33 @@ TEST(ProjectReaderTest, DefaultsFillWhatAProjectLeavesOut) {
     }
 }
 
+// The caption titles the background window too, and the compact welcome
+// title is drawn as stored: the program expands no variable there.
+TEST(ProjectReaderTest, TextsShownUnexpandedHoldTheProductsNames) {
+    const build::Project project = build::parse_project(
+        "[product]\nname = \"Demo\"\ntitle = \"Demo 1.2\"\n[texts.english.pages.ready]\n0 = \"%productname% ready\"\n",
+        "p.toml");
+    const auto text = [&](uint8_t group, uint8_t index) {
+        for (const build::LocalText& local : project.texts) {
+            if (local.id.language == 9 && local.id.group == group && local.id.index == index) return local.text;
+        }
+        return std::string("(none)");
+    };
+    const uint8_t error = uint8_t(format::TextGroup::error);
+    const struct {
+        uint8_t group, index;
+        const char* expected;
+    } rows[] = {
+        {kWelcomePage, 0, "Demo 1.2 Setup"},
+        {kWelcomePage, 7, "Welcome to Demo setup program"},
+        {kFinishPage, 0, "Demo 1.2 Setup"},
+        {kReadyPage, 0, "Demo ready"},
+        {kWelcomePage, 1, "Welcome to %ProductName% setup program"},  // expanded when shown
+        {error, 29, "An error occurred while trying to reboot the system. Please restart your machine."},
+    };
+    for (const auto& row : rows) EXPECT_EQ(text(row.group, row.index), row.expected) << int(row.group) << "/" << int(row.index);
+}
+
 TEST(ProjectReaderTest, OverridesReplaceOneTextOfOneLanguage) {
     TestFolder folder;
     build::Project project = build::parse_project(
@@ -106,6 +134,28 @@ TEST(ProjectReaderTest, BackgroundTextsBecomeTheQuotedFieldForm) {
     EXPECT_EQ(project.look.background_texts,
               (std::vector<std::string>{"\"Plain\",left,top,,,,,,,,,,,",
                                         "\"Styled\",right,bottom,20,10,Arial,24,0,7,1,0,0xFFCC00,2,0x000000"}));
+}
+
+// A CI job passes what only it knows on the command line: a value fills
+// its placeholder as the text it is, quotes and backslashes included, or
+// sets the variable of that name whatever the table's spelling.
+TEST(ProjectReaderTest, DefinesFillPlaceholdersAndSetVariables) {
+    const std::string text = "[product]\nname = \"Demo\"\nversion = \"${VERSION}\"\n"
+                             "[variables]\n\"%built%\" = \"no\"\n";
+    const build::Defines defines = {{"VERSION", "1.2 \"beta\" \\x"}, {"Built", "yes"}, {"Channel", "nightly"}};
+    const build::Project project = build::parse_project(text, "demo.toml", defines);
+    EXPECT_EQ(project.product.version, "1.2 \"beta\" \\x");
+    std::vector<std::pair<std::string, std::string>> variables;
+    for (const build::Variable& variable : project.variables) variables.emplace_back(variable.name, variable.value);
+    EXPECT_EQ(std::vector(variables.end() - 2, variables.end()),
+              (std::vector<std::pair<std::string, std::string>>{{"%built%", "yes"}, {"%Channel%", "nightly"}}));
+
+    try {
+        build::parse_project(text, "demo.toml", {});
+        ADD_FAILURE() << "accepted";
+    } catch (const build::BuildError& error) {
+        EXPECT_EQ(error.formatted(), "demo.toml:3:12: error: '${VERSION}' has no value: pass it as -D VERSION=VALUE");
+    }
 }
 
 }  // namespace

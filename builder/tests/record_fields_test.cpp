@@ -85,10 +85,12 @@ compare = "time"
 
 [[files]]
 source = "one"
+target = "%InstallPath%\\three"
 overwrite = "if-newer-or-equal"
 
 [[files]]
 source = "one"
+target = "%InstallPath%\\four"
 overwrite = "always"
 
 [[shortcuts]]

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "file_time.h"
 #include "inspect.h"
 #include "package_writer.h"
 #include "readers/pe_image.h"
@@ -234,7 +235,7 @@ TEST(RoundTripTest, TheThreadCountChangesNoByteOfFilesOfManyPieces) {
     folder.write("raw/log.txt", text(kMebibyte + 1));  // a stored group's file of two pieces
     folder.write("stub.exe", "MZ" + std::string(1022, '\0'));
     folder.write("demo.toml", "[product]\nname = \"Demo\"\n[[files]]\nsource = \"big\"\n"
-                              "[[files]]\nsource = \"raw\"\ncompress = false\n");
+                              "[[files]]\nsource = \"raw\"\ntarget = \"%InstallPath%\\\\raw\"\ncompress = false\n");
     const build::Project project = build::read_project(folder.path() / "demo.toml");
     std::vector<build::Bytes> packages;
     for (unsigned threads : {1u, 3u, 16u}) {
@@ -258,6 +259,29 @@ TEST(RoundTripTest, TheThreadCountChangesNoByteOfFilesOfManyPieces) {
     EXPECT_EQ(files, (std::vector<std::string>{"empty.txt raw", "log.txt z", "noise.bin raw", "small-noise.bin raw",
                                                "log.txt raw"}));
     EXPECT_LT(packages[0].size(), 2 * kMebibyte + 1000 + kMebibyte + 1 + 3 * kMebibyte / 4);
+}
+
+// Two checkouts of one tree differ in their files' times; with
+// SOURCE_DATE_EPOCH before both, they build the same bytes.
+TEST(RoundTripTest, TwoCheckoutsBuildTheSameBytesUnderSourceDateEpoch) {
+    constexpr uint64_t kEpoch = 1700000000;  // 2023-11-14, before either checkout
+    std::vector<build::Bytes> packages;
+    for (const auto age : {std::chrono::hours(0), std::chrono::hours(30)}) {
+        TestFolder checkout;
+        checkout.write("payload/a.txt", "first");
+        const std::filesystem::path inner = checkout.write("payload/sub/b.txt", "second");
+        std::filesystem::last_write_time(inner, std::filesystem::last_write_time(inner) - age);
+        checkout.write("stub.exe", "MZ" + std::string(1022, '\0'));
+        checkout.write("demo.toml", "[product]\nname = \"Demo\"\n[[files]]\nsource = \"payload\"\n");
+        build::Project project = build::read_project(checkout.path() / "demo.toml");
+        project.newest_file_time = build::file_time_of_unix_seconds(kEpoch);
+        build::build_package(project, checkout.path() / "stub.exe", checkout.path() / "out.exe", nullptr, 1);
+        packages.push_back(build::read_binary_file(checkout.path() / "out.exe"));
+    }
+    EXPECT_EQ(packages[0], packages[1]);
+    const build::Inspection inspection = build::inspect_package(packages[0], build::InspectOptions{false});
+    const auto& entries = field(field(inspection.report, "groups").items.at(0).second, "entries").items;
+    EXPECT_EQ(uint64_t(field(entries.at(0).second, "last-write-time").number), build::file_time_of_unix_seconds(kEpoch));
 }
 
 }  // namespace

@@ -11,13 +11,17 @@ mkdir -p "$work/project"
 [ "$(id -u)" -eq 0 ] && chown carrowtest "$work"
 
 # The project as published: its files beside it, the program from the cross build.
-cp -r "$here/demo.toml" "$here/license.rtf" "$here/payload" "$work/project/"
+cp -r "$here/demo.toml" "$here/license.rtf" "$here/demo.ico" "$here/payload" "$work/project/"
 cp "$build/cross/examples/demo/demo.exe" "$work/project/payload/"
 "$build/builder/carrow-build" build "$work/project/demo.toml" --stub "$stub" -o "$work/demo-setup.exe"
-"$build/builder/carrow-build" inspect --verify "$work/demo-setup.exe" > "$work/demo-setup.txt"
+"$build/builder/carrow-build" inspect --verify --records "$work/demo-setup.exe" > "$work/demo-setup.txt"
 grep -q 'version: "1.2.3.4"' "$work/demo-setup.txt"
 echo "demo: stub $(stat -c %s "$stub") bytes, package $(stat -c %s "$work/demo-setup.exe") bytes," \
   "$(grep -c 'kind: "file"' "$work/demo-setup.txt") files; inspect --verify: sound"
+# The setup program's own icon (demo.ico, drawn by make_icon.py) and version.
+"$build/builder/carrow-build" inspect "$work/demo-setup.exe" > "$work/demo-summary.txt"
+grep -q '48x48 PNG' "$work/demo-summary.txt" && grep -q 'version: "1.2.0.0"' "$work/demo-summary.txt"
+sed -n '/^setup-program:/,$p' "$work/demo-summary.txt"
 
 # The whole wizard, as a user would go through it: the language chosen,
 # every page passed with Next, the finish items left unopened, each page

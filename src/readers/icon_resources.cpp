@@ -55,6 +55,13 @@ bool find_partner(const PeImage& pe, const FileSpan& group, const IconImage& wan
 
 }  // namespace
 
+bool icon_group_image(const uint8_t* file, const FileSpan& group, uint32_t i, IconGroupImage* image) {
+    IconImage entry;
+    if (!icon_entry(file, group, kGroupEntrySize, i, &entry)) return false;
+    *image = IconGroupImage{entry.width, entry.height, entry.byte_count, uint16_t(entry.location)};
+    return true;
+}
+
 int plan_icon_copies(const uint8_t* file, size_t size, IconCopy* copies, int capacity) {
     PeImage pe;
     FileSpan group, icon_file, partner;

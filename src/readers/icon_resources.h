@@ -14,6 +14,15 @@ constexpr uint16_t kUninstallerIconResource = 101;
 // Enough for the two images of each icon, with room for a larger icon.
 constexpr int kMaxIconCopies = 8;
 
+// Image i of an icon group lying at the span: its measures and resource id.
+struct IconGroupImage {
+    uint8_t width;  // 0 for 256
+    uint8_t height;
+    uint32_t byte_count;
+    uint16_t id;
+};
+bool icon_group_image(const uint8_t* file, const FileSpan& group, uint32_t i, IconGroupImage* image);
+
 // Copy size bytes from file offset source to file offset target.
 struct IconCopy {
     uint32_t target;

@@ -17,12 +17,14 @@ constexpr uint16_t kPe32Magic = 0x10b;
 constexpr uint16_t kPe32PlusMagic = 0x20b;
 constexpr uint32_t kPe32PlusShift = 16;
 constexpr uint32_t kImageChecksumField = 64;  // the same place in both
+constexpr uint32_t kSectionAlignmentField = 32;  // file alignment follows
+constexpr uint32_t kImageSizeField = 56;         // headers size follows
+constexpr int kLanguageLevel = 2;
 constexpr uint32_t kDirectoryCountField = 92;
 constexpr uint32_t kDataDirectories = 96;
 constexpr uint32_t kResourceDirectory = 2;
 constexpr uint32_t kCertificateDirectory = 4;
 constexpr uint32_t kDataDirectorySize = 8;
-constexpr uint32_t kSectionHeaderSize = 40;
 constexpr uint32_t kSectionAddressField = 12;  // virtual address, raw size, raw offset follow
 
 // The resource tree: type, id and language levels of directories, then data entries.
@@ -42,7 +44,7 @@ struct Section {
 };
 
 bool section_at(const PeImage& pe, uint16_t index, Section* section) {
-    uint32_t header = offset_sum(pe.sections, index * kSectionHeaderSize);
+    uint32_t header = offset_sum(pe.sections, index * kPeSectionHeaderSize);
     ByteCursor cursor = cursor_at(pe.file, pe.size, offset_sum(header, kSectionAddressField));
     section->address = cursor.read_u32();
     section->raw_size = cursor.read_u32();
@@ -149,6 +151,83 @@ bool find_pe_resource(const PeImage& pe, uint16_t type, int id, FileSpan* data) 
     if (cursor.failed || !address_to_offset(pe, address, data->size, &offset)) return false;
     data->offset = offset;
     return true;
+}
+
+bool read_pe_layout(const uint8_t* file, size_t size, PeLayout* layout) {
+    ByteCursor cursor = cursor_at(file, size, kPeHeaderOffsetField);
+    const uint32_t header = cursor.read_u32();
+    cursor = cursor_at(file, size, header);
+    if (cursor.read_u32() != kPeSignature) return false;
+    const uint32_t file_header = offset_sum(header, sizeof(kPeSignature));
+    layout->section_count_field = offset_sum(file_header, kSectionCountField);
+    cursor = cursor_at(file, size, layout->section_count_field);
+    layout->section_count = cursor.read_u16();
+    cursor = cursor_at(file, size, offset_sum(file_header, kOptionalHeaderSizeField));
+    const uint16_t optional_size = cursor.read_u16();
+    const uint32_t optional = offset_sum(file_header, kFileHeaderSize);
+    layout->sections = offset_sum(optional, optional_size);
+    cursor = cursor_at(file, size, optional);
+    if (cursor.read_u16() != kPe32Magic) return false;
+    cursor = cursor_at(file, size, offset_sum(optional, kSectionAlignmentField));
+    layout->section_alignment = cursor.read_u32();
+    layout->file_alignment = cursor.read_u32();
+    layout->image_size_field = offset_sum(optional, kImageSizeField);
+    cursor = cursor_at(file, size, layout->image_size_field);
+    cursor.read_u32();
+    layout->headers_size = cursor.read_u32();
+    cursor = cursor_at(file, size, offset_sum(optional, kDirectoryCountField));
+    const uint32_t count = cursor.read_u32();
+    if (cursor.failed) return false;
+    PeImage pe{file, size, layout->sections, layout->section_count, 0, {0, 0}};
+    layout->resource_entry = data_directory_entry(pe, optional, optional_size, 0, count, kResourceDirectory);
+    return layout->resource_entry != 0 && layout->section_alignment && layout->file_alignment;
+}
+
+namespace {
+
+struct TreeWalk {
+    const PeImage& pe;
+    PeResourceVisitor visit;
+    void* context;
+    uint32_t path[2];  // type and id on the way down
+};
+
+// Level 0 holds types, 1 ids, 2 languages with their data entries.
+bool walk_directory(TreeWalk& walk, uint32_t directory, int level) {
+    ByteCursor cursor =
+        cursor_at(walk.pe.file, walk.pe.size, offset_sum(offset_sum(walk.pe.resources, directory), kNamedEntryCountField));
+    const uint32_t named = cursor.read_u16();
+    const uint32_t count = named + cursor.read_u16();
+    if (cursor.failed || named) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t name = cursor.read_u32();
+        const uint32_t offset = cursor.read_u32();
+        const bool subdirectory = offset & kSubdirectoryFlag;
+        if (cursor.failed || subdirectory != (level < kLanguageLevel)) return false;
+        if (subdirectory) {
+            walk.path[level] = name;
+            // A directory that points at itself or above would never end.
+            if ((offset & ~kSubdirectoryFlag) <= directory || !walk_directory(walk, offset & ~kSubdirectoryFlag, level + 1)) {
+                return false;
+            }
+            continue;
+        }
+        ByteCursor data = cursor_at(walk.pe.file, walk.pe.size, offset_sum(walk.pe.resources, offset));
+        const uint32_t address = data.read_u32();
+        PeResource resource{walk.path[0], walk.path[1], name, {0, data.read_u32()}};
+        if (data.failed || !address_to_offset(walk.pe, address, resource.data.size, &resource.data.offset) ||
+            !walk.visit(walk.context, resource)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool walk_pe_resources(const PeImage& pe, PeResourceVisitor visit, void* context) {
+    TreeWalk walk{pe, visit, context, {0, 0}};
+    return walk_directory(walk, 0, 0);
 }
 
 ByteCursor cursor_at(const uint8_t* file, size_t size, uint32_t offset) {

@@ -62,6 +62,37 @@ bool find_signature_fields(const uint8_t* file, size_t size, SignatureFields* fi
 // Both steps at once, for one lookup.
 bool find_resource_data(const uint8_t* file, size_t size, uint16_t type, int id, FileSpan* data);
 
+// The header fields that placing a new resource tree in a 32-bit image
+// changes or obeys, as file offsets of the fields or their values.
+struct PeLayout {
+    uint32_t section_count_field;  // u16
+    uint32_t sections;             // the section table
+    uint16_t section_count;
+    uint32_t section_alignment;
+    uint32_t file_alignment;
+    uint32_t image_size_field;     // u32 SizeOfImage
+    uint32_t headers_size;         // where the first section's bytes may start
+    uint32_t resource_entry;       // the resource directory entry: u32 address, u32 size
+};
+constexpr uint32_t kPeSectionHeaderSize = 40;
+
+// False when the bytes are no 32-bit PE image with a resource directory entry.
+bool read_pe_layout(const uint8_t* file, size_t size, PeLayout* layout);
+
+// One leaf of the resource tree: numeric type, id and language, and its
+// data inside the file.
+struct PeResource {
+    uint32_t type;
+    uint32_t id;
+    uint32_t language;
+    FileSpan data;
+};
+typedef bool (*PeResourceVisitor)(void* context, const PeResource& resource);
+
+// Every resource in tree order. False when the tree holds a named entry,
+// leaves the file, or the visitor stops the walk.
+bool walk_pe_resources(const PeImage& pe, PeResourceVisitor visit, void* context);
+
 // a + b, or an offset beyond every file when the sum would wrap.
 uint32_t offset_sum(uint32_t a, uint32_t b);
 // A cursor at the offset of the file; one past its end has failed already.

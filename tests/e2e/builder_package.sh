@@ -8,7 +8,7 @@ work=$(e2e_workdir builder_package)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 builder="$CARROW_BUILD/builder/carrow-build"
 
-cp -r "$root/examples/demo/demo.toml" "$root/examples/demo/license.rtf" "$root/examples/demo/payload" "$work/"
+cp -r "$root/examples/demo/demo.toml" "$root/examples/demo/license.rtf" "$root/examples/demo/demo.ico" "$root/examples/demo/payload" "$work/"
 cp "$CARROW_CROSS/examples/demo/demo.exe" "$work/payload/"
 "$builder" -q build "$work/demo.toml" --stub "$stub" -o "$work/host.exe" || fail "the demo project did not build"
 "$builder" inspect --verify --json "$work/host.exe" > "$work/host.json" || fail "inspect --verify found faults"
@@ -23,9 +23,18 @@ driver launch "$(winpath "$work/damaged.exe")" "" \
   wait-message-box 30 expect-message-box "Carrowsetup" "The installer file is damaged!" stop \
   press 1 wait-exit 0 30 || fail "a changed byte went unnoticed"
 
+# The package's name is in its version resource: each build writes host.exe.
+mkdir -p "$work/windows" "$work/beside"
+[ "$(id -u)" -eq 0 ] && chown "$test_user" "$work/windows" "$work/beside"
 run_wine "$CARROW_CROSS/builder/carrow-build.exe" -q build "$(winpath "$work/demo.toml")" \
-  --stub "$(winpath "$stub")" -o "$(winpath "$work/windows.exe")" || fail "the Windows builder failed"
-cmp "$work/host.exe" "$work/windows.exe" || fail "the Windows builder wrote other bytes"
+  --stub "$(winpath "$stub")" -o "$(winpath "$work/windows/host.exe")" || fail "the Windows builder failed"
+cmp "$work/host.exe" "$work/windows/host.exe" || fail "the Windows builder wrote other bytes"
+# Installed with its stub beside it and started from elsewhere, it needs no --stub.
+mkdir -p "$work/installed"
+cp "$CARROW_CROSS/builder/carrow-build.exe" "$stub" "$work/installed/"
+(cd "$work/payload" && run_wine "$work/installed/carrow-build.exe" -q build "$(winpath "$work/demo.toml")" \
+  -o "$(winpath "$work/beside/host.exe")") || fail "the Windows builder did not find the stub beside itself"
+cmp "$work/host.exe" "$work/beside/host.exe" || fail "the stub beside the Windows builder is not the one it took"
 
 # Bad projects: the diagnostic names file, line and column; nothing is written.
 check_refused() {  # NAME EXPECTED-DIAGNOSTIC, the project on stdin

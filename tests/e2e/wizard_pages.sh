@@ -118,6 +118,7 @@ write_project standard false $'[look.background]\nfrom = "#000080"\nto = "#00000
 write_project compact true ""
 walk_wizard standard "Welcome to Wizard Pages setup program" \
   1003 "It is strongly recommemded that you exit all Windows programs before running this Setup program."
-# The compact title is its own text, shown as stored.
-walk_wizard compact "Welcome to %ProductName% setup program"
+# The compact title is its own text, shown as stored: the builder fills the
+# product's name in.
+walk_wizard compact "Welcome to Wizard Pages setup program"
 echo "wizard pages: both layouts walked from the first page to the last"
