@@ -127,7 +127,7 @@ standard_steps() {
   shot folder; printf '%s\n' click 1011
   shot shortcuts; printf '%s\n' click 1011
   shot ready
-  printf '%s\n' wait-window "Installation von %ProductTitle%" CarrowsetupBGWindow 10 sleep 300 \
+  printf '%s\n' wait-window "Installation von $product" CarrowsetupBGWindow 10 sleep 300 \
     screenshot "$(winpath "$shots/dpi-$dpi-background.png")" wait-window "$german_caption" "#32770" 10 click 1011
   installing_steps
 }
