@@ -39,10 +39,11 @@ void count_slice_used(DeflateDecoder& d) {
     d.chunk = smaller(d.input.length - d.consumed, kDecodeSliceSize);
 }
 
+// A slice that cannot be had ends the input where it begins.
 bool read_next_slice(DeflateDecoder& d) {
     count_slice_used(d);
     d.next = d.chunk ? d.input.slice(d.input.context, d.consumed, d.chunk) : nullptr;
-    if (!d.next) d.chunk = 0;
+    if (!d.next) d.chunk = 0, d.input.length = d.consumed;
     d.end = d.next + d.chunk;
     return d.next;
 }
@@ -310,6 +311,8 @@ End inflate_blocks(DeflateDecoder& d, bool zlib_wrapped) {
             if (end == End::kBlockDone) end = decode_block(d);
         }
         if (end != End::kBlockDone) return end;
+        // The wrapper's closing Adler-32 is not read: what it covers is
+        // handed over already, and nothing follows it.
         if (header & 1) return End::kStreamEnd;
     }
 }

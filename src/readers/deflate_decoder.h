@@ -76,7 +76,7 @@ struct DeflateDecoder {
 };
 
 // Inflates the whole stream and says why it stopped; decoder.total has the
-// bytes inflated, all of them handed over. After a final block (or a full
-// capacity) the slices not read count as used up for the observer, as zlib
-// had consumed them.
+// bytes inflated, all of them handed over. For the observer, as for zlib's
+// slice loop before, a full capacity uses up the current slice and a final
+// block below the capacity every slice left.
 DeflateEnd inflate_deflate(DeflateDecoder& decoder, bool zlib_wrapped);
