@@ -11,7 +11,7 @@ build_driver() {
   mkdir -p "$build/bench"
   i686-w64-mingw32-g++-posix -O2 -std=gnu++20 -DNO_GZIP -DZ_SOLO -I"$root/src" -I"$root/third_party/zlib" \
     "$root/bench/file_phase_driver.cpp" -fno-lto -fno-use-linker-plugin -static -static-libgcc \
-    -static-libstdc++ "$cross/src/libcarrow_core.a" "$cross/src/libcarrow_zlib.a" \
+    -static-libstdc++ "$cross/src/libcarrow_core.a" "$cross/src/libcarrow_inflate.a" "$cross/src/libcarrow_zlib.a" \
     -lole32 -luuid -lcomctl32 -lgdi32 -luser32 -ladvapi32 -o "$bench_driver_exe"
 }
 

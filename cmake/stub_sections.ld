@@ -3,7 +3,7 @@
    the process routine) go to ".ptext" and ".prdata", which the build
    deflates after linking. What runs before they are inflated stays in
    ".text" and ".rdata": the entry routine with the unpacking, the library
-   search restriction, the memory routines and zlib's inflate. */
+   search restriction, the memory routines and the deflate decoder. */
 SECTIONS
 {
   .ptext BLOCK(__section_alignment__) :

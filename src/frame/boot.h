@@ -2,7 +2,7 @@
 // linking, the build deflates the program's code and constant data into a
 // section of their own; the entry routine inflates them into place before
 // anything else runs. The boot, the memory routines, the library search
-// restriction and zlib's inflate stay unpacked (cmake/stub_sections.ld).
+// restriction and the deflate decoder stay unpacked (cmake/stub_sections.ld).
 #pragma once
 
 #include <stdint.h>

@@ -5,9 +5,6 @@
 
 namespace {
 
-voidpf zlib_alloc(voidpf, uInt items, uInt size) { return heap_alloc(size_t(items) * size); }
-void zlib_free(voidpf, voidpf block) { heap_free(block); }
-
 struct ProgressTracker {
     ProgressBar* bar;
     uint32_t denominator;
@@ -29,7 +26,10 @@ struct ProgressTracker {
 int decode_stream_to(const InflateInput& input, InflateOutput& output, uint32_t capacity,
                      ProgressBar* progress_bar, uint32_t progress_denominator) {
     ProgressTracker progress{progress_bar, progress_denominator, 0};
-    return inflate_in_slices(input, output, capacity, zlib_alloc, zlib_free, progress);
+    auto* decoder = static_cast<DeflateDecoder*>(heap_alloc(sizeof(DeflateDecoder)));
+    int written = inflate_in_slices(input, output, capacity, decoder, progress);
+    heap_free(decoder);
+    return written;
 }
 
 int decode_stream(const uint8_t* source, int32_t source_length, uint8_t* destination,

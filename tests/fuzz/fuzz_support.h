@@ -41,9 +41,6 @@ struct PackageFile {
     }
 };
 
-inline voidpf zlib_alloc(voidpf, uInt items, uInt size) { return std::calloc(items, size); }
-inline void zlib_free(voidpf, voidpf block) { std::free(block); }
-
 // Checks what the decoder reports: slices move forward within the source.
 struct SliceObserver {
     uint32_t source_length;
@@ -67,9 +64,11 @@ inline int decode_checked(const uint8_t* source, uint32_t length, uint32_t capac
     uint8_t* destination = static_cast<uint8_t*>(std::calloc(capacity ? capacity : 1, 1));
     SliceObserver observer{length};
     InflateOutput output = block_output(destination, capacity);
-    int written = inflate_in_slices(block_input(source, length), output, capacity, zlib_alloc, zlib_free, observer);
+    auto* decoder = static_cast<DeflateDecoder*>(std::calloc(1, sizeof(DeflateDecoder)));
+    int written = inflate_in_slices(block_input(source, length), output, capacity, decoder, observer);
     FUZZ_CHECK(written >= 0 && uint32_t(written) <= capacity);
     FUZZ_CHECK(observer.begun);
+    std::free(decoder);
     std::free(destination);
     return written;
 }

@@ -1,7 +1,8 @@
 // make-fuzz-seeds OUT: writes the fuzz targets' seed inputs with the test
 // package writer, one folder per kind of input (packages/: whole setup
 // packages; scripts/: inflated setup scripts; logs/: install logs;
-// command_lines/: installer command lines). Seeds
+// command_lines/: installer command lines; streams/: the inflate target's
+// settings, then a stream or a payload to deflate). Seeds
 // start the fuzzer from inputs that pass every check, so it spends its time
 // on the reader's deeper paths.
 #include <filesystem>
@@ -97,6 +98,25 @@ std::vector<std::pair<std::string, std::string>> command_line_seeds() {
     };
 }
 
+// The inflate target's settings (inflate_fuzz.cpp) and what follows them:
+// a package's stream as given, payloads to deflate into one block or through
+// a window-sized buffer, in a final block, and a raw stream as the boot's.
+std::vector<std::pair<std::string, Bytes>> stream_seeds() {
+    constexpr uint8_t kAsGiven = 0, kDeflate = 1, kRawDeflate = 3, kHandedOver = 0x10, kFinished = 0x20;
+    constexpr uint8_t kLevelNine = 0x90, kLevelOne = 0x10;
+    auto seed = [](uint8_t kind, uint8_t level, const Bytes& rest) {
+        return testpkg::concat({Bytes{kind, level, 0xff, 0xff, 0xff, 0xff, 0xff, 0}, rest});
+    };
+    Bytes repeating = testpkg::concat({noise(3000), counting_bytes(40000, 7), noise(2000), counting_bytes(30000, 3)});
+    return {
+        {"package-stream", seed(kAsGiven, 0, testpkg::compress_sync_flushed(counting_bytes(5000, 9)))},
+        {"deflated", seed(kDeflate, kLevelNine, counting_bytes(3000, 5))},
+        {"handed-over", seed(kDeflate | kHandedOver, kLevelOne, repeating)},
+        {"final-block", seed(kDeflate | kFinished, kLevelNine, noise(5000))},
+        {"raw-whole", seed(kRawDeflate | kFinished, kLevelNine, counting_bytes(2000, 13))},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +132,8 @@ int main(int argc, char** argv) {
         for (const auto& [name, bytes] : script_seeds()) testpkg::write_file((out / "scripts" / name).string(), bytes);
         std::filesystem::create_directories(out / "logs");
         for (const auto& [name, bytes] : log_seeds()) testpkg::write_file((out / "logs" / name).string(), bytes);
+        std::filesystem::create_directories(out / "streams");
+        for (const auto& [name, bytes] : stream_seeds()) testpkg::write_file((out / "streams" / name).string(), bytes);
         std::filesystem::create_directories(out / "command_lines");
         for (const auto& [name, text] : command_line_seeds()) {
             testpkg::write_file((out / "command_lines" / name).string(), std::vector<uint8_t>(text.begin(), text.end()));

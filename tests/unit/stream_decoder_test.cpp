@@ -137,6 +137,32 @@ TEST_F(StreamDecoderTest, ACorruptSecondSliceKeepsWhatCameBefore) {
     EXPECT_EQ(out.back(), 0);
 }
 
+// Through a buffer of exactly a window's size, handed over whenever full:
+// back-references reach across its start into bytes already handed over.
+TEST_F(StreamDecoderTest, AWindowSizedBufferHandsOverEveryByteInOrder) {
+    Bytes block = random_bytes(kDeflateWindowSize - 100, 3);
+    Bytes data = block;
+    for (int copy = 0; copy < 4; ++copy) {
+        block[size_t(copy) * 997] ^= 0x5a;  // a change in each repetition keeps the matches short of whole
+        data.insert(data.end(), block.begin(), block.end());
+    }
+    Bytes stream = testpkg::compress_sync_flushed(data);
+    Bytes buffer(kDeflateWindowSize);
+    Bytes collected;
+    auto collect = [](void* context, const uint8_t* bytes, uint32_t count) {
+        static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), bytes, bytes + count);
+        return true;
+    };
+    InflateOutput output{buffer.data(), uint32_t(buffer.size()), collect, &collected};
+    InflateInput input = block_input(stream.data(), uint32_t(stream.size()));
+    EXPECT_EQ(decode_stream_to(input, output, uint32_t(data.size()), nullptr, 0), int(data.size()));
+    EXPECT_EQ(collected, data);
+
+    // A smaller buffer could not hold the window: nothing is decoded.
+    output.buffer_size = kDeflateWindowSize - 1;
+    EXPECT_EQ(decode_stream_to(input, output, uint32_t(data.size()), nullptr, 0), -1);
+}
+
 class StreamDecoderWithoutHeapTest : public StubTest {};
 
 TEST_F(StreamDecoderWithoutHeapTest, AStreamThatCannotBeSetUpGivesMinusOne) {
