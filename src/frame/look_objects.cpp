@@ -1,20 +1,15 @@
 #include "frame/look_objects.h"
 
+#include "format/page_fonts.h"
 #include "format/script_format.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 
 namespace {
 
-// Point sizes at a fixed 96 dots per inch, not the screen's, so that the
-// dialogs' fonts match their templates on every machine.
-constexpr int kDotsPerInch = 96;
-constexpr int kPointsPerInch = 72;
-constexpr int kTextPoints = 8;
-constexpr int kTitlePoints = 12;
-constexpr int kCompactTitlePoints = 10;
-constexpr LONG kNormalWeight = 400;
-constexpr LONG kBoldWeight = 700;
+using format::kBoldWeight, format::kCompactTitlePoints, format::kNormalWeight, format::kPointsPerInch,
+    format::kTextPoints, format::kTitlePoints;
+constexpr int kDotsPerInch = format::kPageFontDotsPerInch;
 constexpr BYTE kModernDefaultPitch = 0x30;
 constexpr WORD kPaletteVersion = 0x300;
 constexpr int kHeaderBandHeight = 56, kButtonBandHeight = 48;
