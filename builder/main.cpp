@@ -2,6 +2,7 @@
 // packages apart again.
 //   carrow-build build PROJECT [-o PACKAGE] [--stub STUB] [-j THREADS]
 //   carrow-build inspect PACKAGE [--json] [--verify]
+//   carrow-build preview PACKAGE-OR-PROJECT -o DIR [--dpi 96,144,192] [--strict]
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,9 @@
 #include "inspect.h"
 #include "package_file.h"
 #include "project_reader.h"
+#if CARROW_PREVIEW
+#include "preview/preview_command.h"
+#endif
 
 #ifndef CARROW_VERSION
 #define CARROW_VERSION "0.1.0"
@@ -109,10 +113,17 @@ int main(int argc, char** argv) {
     inspect_command->add_option("package", options.package, "the package")->required();
     inspect_command->add_flag("--json", options.json, "print JSON");
     inspect_command->add_flag("--verify", options.verify, "inflate every stream and check its size");
+#if CARROW_PREVIEW
+    preview::PreviewOptions preview_options;
+    CLI::App* preview_command = preview::add_preview_command(app, preview_options);
+#endif
     CLI11_PARSE(app, argc, argv);
     options.stub_given = stub->count() > 0;
     options.verbosity = quiet ? Verbosity::quiet : verbose ? Verbosity::verbose : Verbosity::normal;
     try {
+#if CARROW_PREVIEW
+        if (preview_command->parsed()) return preview::run_preview(preview_options, choose_stub(options, argv[0]), argv[0]);
+#endif
         return build_command->parsed() ? run_build(options, argv[0]) : run_inspect(options);
     } catch (const build::BuildError& error) {
         std::cerr << error.formatted() << "\n";
