@@ -65,6 +65,7 @@ void write_contact_sheet(const std::filesystem::path& file, const std::string& p
     out << "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>Preview of " << escaped(package)
         << "</title><style>" << kStyle << "</style></head><body>\n<h1>Preview of " << escaped(package) << "</h1>\n";
     write_findings_table(out, result);
+    if (result.pictures.empty()) out << "<p>The package showed no page and no window.</p>\n";
     std::string section;
     for (const Picture& picture : result.pictures) {
         const std::string heading = picture.language + ", " + std::to_string(picture.dpi) + " dpi";
