@@ -13,6 +13,7 @@
 #include "package_facts.h"
 #include "package_file.h"
 #include "package_walks.h"
+#include "png_squeeze.h"
 #include "project_reader.h"
 #include "wine_session.h"
 
@@ -104,6 +105,7 @@ int run_preview(const PreviewOptions& options, const fs::path& stub, const char*
         result = walk_package(wine, setup, facts, note);
     }
     if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\r\033[K");
+    for (const Picture& picture : result.pictures) squeeze_png(options.output / picture.file);
     const fs::path sheet = options.output / "index.html";
     write_contact_sheet(sheet, options.input.filename().string(), result);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
