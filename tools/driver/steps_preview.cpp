@@ -47,16 +47,21 @@ void print_line(const std::string& line) {
 }
 
 // Pictures are numbered in the order they were taken, so a file listing
-// shows the walk.
-void photograph(Walk& walk, HWND window, const std::string& page) {
+// shows the walk. A page that is only passed through (installing) may be
+// gone by the time the screen is read; its picture would show the next
+// page under its name, so it is dropped. Returns whether it was kept.
+bool photograph(Walk& walk, HWND window, const std::string& page, HWND shown) {
+    const RgbImage image = capture_window(window);
+    if (!IsWindow(shown) || !IsWindowVisible(shown))
+        return false;
     char number[8];
     std::snprintf(number, sizeof number, "%02d", ++walk.pictures);
     std::string file = walk.stem + number + "-" + page + ".png";
     std::replace(file.begin(), file.end(), ' ', '-');
-    const RgbImage image = capture_window(window);
     if (image.pixels.empty() || !write_png_file(walk.folder + "\\" + file, image))
         throw StepFailure("expected to write the picture " + file + ", but could not: " + std::strerror(errno));
     print_line("page\t" + page + "\t" + file);
+    return true;
 }
 
 void report_text_faults(HWND window, const PageFonts* fonts, const std::string& page, const std::string& owner) {
@@ -85,7 +90,7 @@ void answer_message_box(HWND box) {
 }
 
 void show_message_box(Walk& walk, HWND box, const std::string& page) {
-    photograph(walk, box, page);
+    photograph(walk, box, page, box);
     const MessageBoxContents contents = read_message_box(box);
     print_line("message\t" + page + "\t" + single_line(contents.caption) + "\t" + single_line(contents.text));
     answer_message_box(box);
@@ -133,9 +138,10 @@ bool step_through_wizard(Walk& walk, HWND frame, HWND& last_page, int language) 
     const std::string name = name_page(page);
     if (name == "language")
         choose_language(page, language);
-    photograph(walk, frame, name);
-    report_text_faults(page, &walk.fonts, name, "");
-    report_text_faults(frame, nullptr, name, "frame ");
+    if (photograph(walk, frame, name, page)) {
+        report_text_faults(page, &walk.fonts, name, "");
+        report_text_faults(frame, nullptr, name, "frame ");
+    }
     if (is_usable(find_control(frame, kControlNext))) {
         press_frame_button(frame, kControlNext);
     } else if (name == "finish") {
@@ -193,13 +199,13 @@ void walk_removal(DriverSession&, const StepArguments& arguments) {
             const std::string name = name_page(window);
             if (name == "leftovers") {
                 Sleep(kPollMs);  // the view's texts arrive after its tree
-                photograph(walk, window, name);
+                photograph(walk, window, name, window);
                 report_text_faults(window, &walk.fonts, name, "");
                 press_frame_button(window, kControlCancel);
                 return;
             }
             if (!window_seen) {
-                photograph(walk, window, name);
+                photograph(walk, window, name, window);
                 report_text_faults(window, &walk.fonts, name, "");
                 window_seen = true;
             }
