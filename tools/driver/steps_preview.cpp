@@ -30,9 +30,11 @@ namespace carrow_driver {
 namespace {
 
 constexpr DWORD kPollMs = 100;
+constexpr char kDialogClass[] = "#32770";
 constexpr int kFinishItems[] = {kControlFinishItem1, kControlFinishItem2, kControlRestartNow};
-// The buttons a box is answered with, the first one it has: go on, agree.
-constexpr int kBoxAnswers[] = {IDYES, IDOK, IDRETRY, IDIGNORE, IDCONTINUE, IDNO, IDCANCEL};
+// The buttons a box is answered with, the first one it has: agree and go
+// on; Retry last, as retrying what failed would only bring the box back.
+constexpr int kBoxAnswers[] = {IDYES, IDOK, IDIGNORE, IDCONTINUE, IDCANCEL, IDNO, IDABORT, IDRETRY};
 
 struct Walk {
     std::string folder;
@@ -70,9 +72,11 @@ void report_text_faults(HWND window, const PageFonts* fonts, const std::string& 
                    "\t" + single_line(finding.text));
 }
 
+// The front message box, or the front dialog that is none (the wizard, the
+// uninstall window; the background window behind the wizard is no dialog).
 HWND first_window(const std::vector<HWND>& windows, bool boxes) {
     for (HWND window : windows)
-        if (is_message_box(window) == boxes)
+        if (window_class_name(window) == kDialogClass && is_message_box(window) == boxes)
             return window;
     return nullptr;
 }
@@ -89,11 +93,13 @@ void answer_message_box(HWND box) {
         Sleep(kPollMs);
 }
 
-void show_message_box(Walk& walk, HWND box, const std::string& page) {
+// Returns the box's text, read before the answer closes it.
+std::string show_message_box(Walk& walk, HWND box, const std::string& page) {
     photograph(walk, box, page, box);
     const MessageBoxContents contents = read_message_box(box);
     print_line("message\t" + page + "\t" + single_line(contents.caption) + "\t" + single_line(contents.text));
     answer_message_box(box);
+    return single_line(contents.text);
 }
 
 void choose_language(HWND page, int index) {
@@ -171,8 +177,8 @@ void walk_wizard(DriverSession& session, const StepArguments& arguments) {
             throw StepFailure("the wizard did not reach its end in time");
         const std::vector<HWND> windows = visible_top_level_windows(session.window_owner());
         if (HWND box = first_window(windows, true)) {
-            show_message_box(walk, box, "message box");
-            print_line("finding\tmessage box\tmessage box\t0\t" + single_line(read_message_box(box).text));
+            const std::string text = show_message_box(walk, box, "message box");
+            print_line("finding\tmessage box\tmessage box\t0\t" + text);
         } else if (HWND frame = first_window(windows, false)) {
             open = step_through_wizard(walk, frame, last_page, language);
         }
