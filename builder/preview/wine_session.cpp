@@ -21,6 +21,9 @@ constexpr const char* kWineFonts = "/usr/share/wine/fonts";
 // face falls back to a monospace one and the pictures are not what a user sees.
 constexpr const char* kFontFiles[] = {"tahoma.ttf", "tahomabd.ttf", "ms_sans_serif.ttf",
                                       "sserife.fon", "small_fonts.ttf", "marlett.ttf"};
+// The server outlives its last program this long: long enough to serve the
+// whole preview, short enough not to stay behind a preview that was killed.
+constexpr const char* kServerLingerSeconds = "30";
 constexpr const char* kDesktopKey = "HKCU\\Control Panel\\Desktop";
 constexpr const char* kFontsKey = "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts";
 
@@ -78,17 +81,21 @@ void WineSession::create_prefix() {
         fs::copy_file(fs::path(kWineFonts) / font, fonts / font, fs::copy_options::overwrite_existing, ignored);
     }
     // One server for the whole preview: a cold start costs seconds a program.
+    restart_server();
+}
+
+void WineSession::restart_server() {
     run_quietly({"wineserver", "-k"});
-    run_quietly({"wineserver", "-p"});
+    run_quietly({"wineserver", "-p" + std::string(kServerLingerSeconds)});
 }
 
 void WineSession::set_dpi(int dpi) {
     const std::string value = std::to_string(dpi);
     for (const char* key : {kDesktopKey, kFontsKey})
         run_quietly({"wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", value, "/f"});
-    // Programs take the resolution when they start their session's server.
-    run_quietly({"wineserver", "-k"});
-    run_quietly({"wineserver", "-p"});
+    // A fresh server, so that nothing started at the resolution before
+    // lingers into the walks at this one.
+    restart_server();
 }
 
 int WineSession::run(const std::vector<std::string>& arguments, const fs::path& output, const fs::path& errors) {

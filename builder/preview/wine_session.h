@@ -36,6 +36,7 @@ public:
 private:
     void start_display();
     void create_prefix();
+    void restart_server();
     void run_quietly(const std::vector<std::string>& arguments);
 
     std::filesystem::path prefix_;
