@@ -2,6 +2,7 @@
 // packages apart again.
 //   carrow-build build PROJECT [-o PACKAGE] [--stub STUB] [-j THREADS] [-D NAME=VALUE]...
 //   carrow-build inspect PACKAGE [--json] [--verify]
+//   carrow-build preview PACKAGE-OR-PROJECT -o DIR [--dpi 96,144,192] [--strict]
 #include <unistd.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -24,6 +25,9 @@
 #include "package_file.h"
 #include "project_reader.h"
 #include "toml_reader.h"
+#if CARROW_PREVIEW
+#include "preview/preview_command.h"
+#endif
 
 #ifndef CARROW_VERSION
 #define CARROW_VERSION "0.1.0"
@@ -206,9 +210,16 @@ int main(int argc, char** argv) {
     app.add_flag("-q,--quiet", quiet, "print nothing but errors");
     app.add_flag("-v,--verbose", verbose, "print more about the build");
     app.require_subcommand(1);
+#if CARROW_PREVIEW
+    preview::PreviewOptions preview_options;
+#endif
     const Command commands[] = {
         {add_build_command(app, options), [&] { return run_build(options, argv[0]); }},
         {add_inspect_command(app, options), [&] { return run_inspect(options); }},
+#if CARROW_PREVIEW
+        {preview::add_preview_command(app, preview_options),
+         [&] { return preview::run_preview(preview_options, choose_stub(options, argv[0]), argv[0]); }},
+#endif
     };
     if (refuse_unknown_command(app, argc, argv)) return kExitFailure;
     try {

@@ -1,5 +1,6 @@
 #include "frame/look_objects.h"
 
+#include "format/page_fonts.h"
 #include "format/script_format.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
@@ -10,12 +11,8 @@ namespace {
 // Point sizes at the dots per inch of the window they are for, as the
 // dialog manager sizes the template font, so that text and controls grow
 // together.
-constexpr int kPointsPerInch = 72;
-constexpr int kTextPoints = 8;
-constexpr int kTitlePoints = 12;
-constexpr int kCompactTitlePoints = 10;
-constexpr LONG kNormalWeight = 400;
-constexpr LONG kBoldWeight = 700;
+using format::kBoldWeight, format::kCompactTitlePoints, format::kNormalWeight, format::kPointsPerInch,
+    format::kTextPoints, format::kTitlePoints;
 constexpr BYTE kModernDefaultPitch = 0x30;
 constexpr WORD kPaletteVersion = 0x300;
 constexpr int kHeaderBandHeight = 56, kButtonBandHeight = 48;

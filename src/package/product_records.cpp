@@ -1,5 +1,6 @@
 // The records of the product and its look: background (7), accent (8) and
 // product (9).
+#include "format/page_fonts.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/registry.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr char kEmptyFaceName[] = "Tahoma";
 constexpr char kSetupCaptionTail[] = " Setup";  // the caption is "%s Setup" with the title
 
 const char* field(int index) { return field_text(g_state.fields, index); }
@@ -27,7 +27,7 @@ void split_item(format::TextSpan item) {
 void apply_font_item(format::TextSpan item, char* face, COLORREF& colour) {
     split_item(item);
     const char* name = field(format::kFontFaceField);
-    lstrcpynA(face, *name ? name : kEmptyFaceName, kFaceNameSize);
+    lstrcpynA(face, *name ? name : format::kDefaultFaceName, kFaceNameSize);
     colour = format::web_colour_to_colour_ref(uint32_t(parse_number(field(format::kFontColourField))));
 }
 

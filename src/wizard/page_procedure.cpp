@@ -2,6 +2,7 @@
 
 #include "engine/install_worker.h"
 #include "format/control_ids.h"
+#include "format/page_fonts.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/look_objects.h"
@@ -19,9 +20,6 @@ constexpr int kFirstButton = 1010;  // Back, Next, Cancel, Browse
 constexpr int kButtonColumns = 4;
 constexpr int kLastTextItem = 19;   // page text i labels control 1000 + i
 constexpr int kRepaintedLabels = 3;  // the labels that a language change repaints
-// Controls 1002..1009, 1013, 1018 and 1019 take the text font, as bits
-// over the text item numbers.
-constexpr DWORD kTextFontItems = 0xC23FC;
 // Pages stop short of the frame's right edge, which the frame paints.
 constexpr int kPageRightMargin = 3;
 constexpr int kStripeTopInset = 90;
@@ -193,9 +191,9 @@ INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM l
 
 void give_page_fonts(HWND page) {
     for (int item = 1; item <= kLastTextItem; ++item) {
-        const HFONT font = item == 1 ? g_state.title_font
-                           : (kTextFontItems >> item) & 1 ? g_state.text_font
-                                                          : nullptr;
+        const HFONT font = item == format::kTitleItem      ? g_state.title_font
+                           : format::takes_text_font(item) ? g_state.text_font
+                                                           : nullptr;
         if (font) SendDlgItemMessageA(page, kControlTitle - 1 + item, WM_SETFONT, WPARAM(font), FALSE);
     }
 }

@@ -40,6 +40,12 @@ void choose_item(DriverSession& session, const StepArguments& arguments);
 // Typing into an edit control, which tells its owner of the change.
 void type_text(DriverSession& session, const StepArguments& arguments);
 
+// Previews: every page shown is photographed into the folder as
+// STEMNN-PAGE.png and its texts checked (see steps_preview.cpp); the wizard
+// is led with Next to Finish, the language list set to the item given.
+void walk_wizard(DriverSession& session, const StepArguments& arguments);
+void walk_removal(DriverSession& session, const StepArguments& arguments);
+
 // Message boxes.
 void wait_for_message_box(DriverSession& session, const StepArguments& arguments);
 void expect_message_box(DriverSession& session, const StepArguments& arguments);

@@ -4,6 +4,7 @@
 #include "driver_errors.h"
 #include "icon_recognition.h"
 #include "step_actions.h"
+#include "text_checks.h"
 
 namespace carrow_driver {
 
@@ -37,6 +38,13 @@ const std::vector<StepDefinition>& step_definitions() {
         {"sleep", {{"milliseconds", integer}}, sleep_for},
         {"wait-text", {{"control-id", integer}, {"text", text}, {"seconds", seconds}}, wait_for_text},
         {"print-time", {{"label", text}}, print_time},
+        {"walk-wizard",
+         {{"png-folder", text}, {"stem", text}, {"title-font", font}, {"text-font", font}, {"language-item", integer},
+          {"seconds", seconds}},
+         walk_wizard},
+        {"walk-removal",
+         {{"png-folder", text}, {"stem", text}, {"title-font", font}, {"text-font", font}, {"seconds", seconds}},
+         walk_removal},
     };
     return definitions;
 }
@@ -58,6 +66,8 @@ bool is_valid(ArgumentKind kind, const std::string& value) {
         return parse_seconds(value).has_value();
     case icon_name:
         return system_icon_from_name(value).has_value();
+    case font:
+        return parse_font_description(value).has_value();
     }
     return false;
 }
@@ -107,7 +117,8 @@ std::string usage_text() {
         usage += "  " + step_synopsis(definition) + "\n";
     usage +=
         "<title> and <class> may be * for any; <icon> is stop, question, exclamation,\n"
-        "information or none; <control-id> 0 is the current window itself.\n"
+        "information or none; <control-id> 0 is the current window itself; a <font> is\n"
+        "FACE,HEIGHT,WEIGHT as LOGFONT has them (Tahoma,-11,700).\n"
         "Exit code: 0 all steps passed, 1 a step failed, 2 bad command line.\n";
     return usage;
 }

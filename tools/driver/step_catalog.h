@@ -8,7 +8,7 @@
 
 namespace carrow_driver {
 
-enum class ArgumentKind { text, integer, seconds, icon_name };
+enum class ArgumentKind { text, integer, seconds, icon_name, font };
 
 struct ArgumentDefinition {
     std::string_view name;

@@ -25,4 +25,8 @@ HWND require_control(HWND window, int control_id);
 // A control that is about to be clicked must also be visible and enabled.
 HWND require_clickable_control(HWND window, int control_id);
 
+// The child dialog (a wizard's page) that the window shows once it has
+// stayed the same for a moment; null when it shows none.
+HWND settled_child_dialog(HWND root);
+
 }  // namespace carrow_driver

@@ -37,8 +37,7 @@ HWND visible_child_dialog(HWND window) {
 
 // The click before may not have been handled yet (see wait_for_window_thread),
 // so the page counts once the same one is still there a moment later.
-void select_page(DriverSession& session, const StepArguments&) {
-    HWND root = GetAncestor(require_current_window(session), GA_ROOT);
+HWND settled_child_dialog(HWND root) {
     const ULONGLONG deadline = GetTickCount64() + kPageSettleLimitMs;
     HWND page = visible_child_dialog(root);
     for (;;) {
@@ -48,8 +47,13 @@ void select_page(DriverSession& session, const StepArguments&) {
         const bool settled = again == page && page != nullptr;
         page = again;
         if (settled || GetTickCount64() >= deadline)
-            break;
+            return page;
     }
+}
+
+void select_page(DriverSession& session, const StepArguments&) {
+    HWND root = GetAncestor(require_current_window(session), GA_ROOT);
+    HWND page = settled_child_dialog(root);
     if (page == nullptr)
         throw StepFailure("expected a child dialog inside " + describe_window(root) + ", but it shows none");
     session.current_window = page;
