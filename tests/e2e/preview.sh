@@ -17,7 +17,7 @@ expect_in_sheet() {  # SHEET TEXT...
 }
 
 mkdir -p "$work/demo"
-cp -r "$here/examples/demo/"{demo.toml,license.rtf,payload} "$work/demo/"
+cp -r "$here/examples/demo/"{demo.toml,license.rtf,demo.ico,payload} "$work/demo/"
 cp "$CARROW_CROSS/examples/demo/demo.exe" "$work/demo/payload/"
 "$builder" preview "$work/demo/demo.toml" -o "$work/demo-preview" --strict >"$work/demo.out" ||
   fail "the demo's preview found something or did not run: $(cat "$work/demo.out")"
