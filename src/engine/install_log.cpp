@@ -194,14 +194,29 @@ bool is_log_line_recorded(const char* line) {
 
 // The removal reads a line up to its line feed: a text holding one would
 // end the line early and make the rest a line of its own, of any kind.
+namespace {
+
+char* make_line(char kind, const char* text) {
+    const char kind_text[] = {kind, text ? ',' : '\0', '\0'};
+    return join_texts(kind_text, text, kLineEnd);
+}
+
+}  // namespace
+
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder) {
     if (has_line_feed(text)) return;
     if (skip_special_folder && text && strlist_find(g_state.folder_paths, text, 0, 0) >= 0) return;
     note_recorded_change(kind, text);
-    const char kind_text[] = {kind, text ? ',' : '\0', '\0'};
-    char* line = join_texts(kind_text, text, kLineEnd);
+    char* line = make_line(kind, text);
     if (line) record_whole_line(line, live);
     heap_free(line);
+}
+
+bool record_live_only_line(char kind, const char* text) {
+    char* line = has_line_feed(text) ? nullptr : make_line(kind, text);
+    if (line) write_to_live_log(line);
+    heap_free(line);
+    return line != nullptr;
 }
 
 void record_whole_log_line(const char* line) { record_whole_line(line, false); }
