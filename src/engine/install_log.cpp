@@ -212,6 +212,13 @@ void record_log_line(char kind, const char* text, bool live, bool skip_special_f
     heap_free(line);
 }
 
+bool is_in_live_log(char kind, const char* text) {
+    char* line = make_line(kind, text);
+    bool found = line && strlist_find(g_live_lines, line, 0, 0) >= 0;
+    heap_free(line);
+    return found;
+}
+
 bool record_live_only_line(char kind, const char* text) {
     char* line = has_line_feed(text) ? nullptr : make_line(kind, text);
     if (line) write_to_live_log(line);

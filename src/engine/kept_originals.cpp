@@ -146,10 +146,13 @@ void put_back_original_file(const char* kept_path, const char* path) {
     MoveFileExA(kept_path, path, MOVEFILE_REPLACE_EXISTING);
 }
 
+// A file this run placed new (its line in the live log) goes with the
+// rollback's removal: a copy put back would outlive it.
 DWORD keep_changed_file_once(const char* path, bool existed) {
     if (strlist_find(g_changed_files, path, 0, 0) >= 0) return ERROR_SUCCESS;
     char* kept = nullptr;
-    DWORD error = existed ? keep_original_file(path, KeepBy::copy, &kept) : ERROR_SUCCESS;
+    bool keep = existed && !is_in_live_log(kLogFile, path);
+    DWORD error = keep ? keep_original_file(path, KeepBy::copy, &kept) : ERROR_SUCCESS;
     heap_free(kept);
     if (error == ERROR_SUCCESS) append_to(g_changed_files, path);
     return error;

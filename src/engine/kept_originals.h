@@ -21,8 +21,8 @@ DWORD keep_original_file(const char* path, KeepBy how, char** kept_path);
 void put_back_original_file(const char* kept_path, const char* path);
 // For a file the run changes in place more than once (an INI file): the
 // first call for an existing file keeps a copy, later ones do nothing; a
-// file the run created itself is never kept (existed is false). 0 or the
-// system's error code of the copy.
+// file the run created itself (existed is false, or the file phase placed
+// it new) is never kept. 0 or the system's error code of the copy.
 DWORD keep_changed_file_once(const char* path, bool existed);
 
 // The value as it is now, before the registry phase sets it; nothing when

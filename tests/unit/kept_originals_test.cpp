@@ -122,6 +122,15 @@ TEST_F(KeptOriginalsTest, CommitDeletesTheKeptFilesAndLeavesTheNewOnes) {
     EXPECT_EQ(read_file(path("moved.txt")), "new");
 }
 
+// An INI file the file phase placed new goes with the removal: no copy of
+// it would outlive the rollback.
+TEST_F(KeptOriginalsTest, FileThisRunPlacedNewIsNotKept) {
+    record_log_line(kLogFile, path("placed.ini").c_str(), true, false);
+    write_text_file(path("placed.ini"), "placed");
+    EXPECT_EQ(keep_changed_file_once(path("placed.ini").c_str(), true), ERROR_SUCCESS);
+    EXPECT_TRUE(kept_names().empty());
+}
+
 // A file kept and not replaced after all goes back at once.
 TEST_F(KeptOriginalsTest, PutBackRestoresAFileMovedAside) {
     plant("moved.txt", "old moved", 0);
