@@ -163,6 +163,7 @@ int time_copy(const char* source, const char* folder) {
 }
 
 struct InflateCount {
+    const EntryArea* area;
     long entries;
     double bytes;
     bool failed;
@@ -173,9 +174,9 @@ bool inflate_entry(void* context, const FileGroup&, const ArchiveEntry& entry) {
     if (!entry.is_file() || !entry.is_compressed()) return true;
     uint32_t size = entry.record.size;
     uint8_t* block = static_cast<uint8_t*>(heap_alloc(size ? size : 1));
-    int decoded = block ? decode_stream(entry.stored_data, int32_t(entry.record.stored_size), block, size,
-                                        nullptr, 0)
-                        : -1;
+    const uint8_t* stored = area_bytes(*count.area, entry.stored_position, entry.record.stored_size);
+    int decoded = block && stored ? decode_stream(stored, int32_t(entry.record.stored_size), block, size, nullptr, 0)
+                                  : -1;
     if (decoded != int(size)) count.failed = true;
     heap_free(block);
     ++count.entries;
@@ -193,7 +194,7 @@ int time_inflate(const char* package) {
                                   g_state.archive, area)) {
         return 2;
     }
-    InflateCount count = {0, 0, false};
+    InflateCount count = {&area, 0, 0, false};
     Stopwatch watch;
     WalkResult result = walk_entry_area(area, EntryVisitor{&count, nullptr, inflate_entry, nullptr});
     std::printf("inflate %.4f s, %ld streams, %.0f bytes\n", watch.seconds(), count.entries, count.bytes);
