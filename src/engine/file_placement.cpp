@@ -154,10 +154,9 @@ bool is_in_use(DWORD error) { return error == ERROR_SHARING_VIOLATION || error =
 // that a rollback can put it back. It is first made writable and opened as
 // the replacement will open it: a file the user may not write or that is in
 // use is refused as before, never moved aside. A full drive (a copy was
-// needed) is the user's to mend. A folder where the file goes is left to the
-// open, which refuses it. 0 when nothing stands in the way.
+// needed) is the user's to mend. 0 when nothing stands in the way.
 DWORD keep_existing_file(FileJob& job) {
-    if (!job.existed || job.kept_path || (job.existing_attributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_SUCCESS;
+    if (!job.existed || job.kept_path) return ERROR_SUCCESS;
     clear_read_only(job);
     HANDLE probe = create_for_writing(job.path, OPEN_EXISTING);
     if (probe == INVALID_HANDLE_VALUE) return GetLastError();

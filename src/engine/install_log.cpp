@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "engine/earlier_log.h"
+#include "engine/kept_originals.h"
 #include "engine/uninstaller_image.h"
 #include "frame/diagnostic_log.h"
 #include "frame/heap.h"
@@ -281,11 +282,16 @@ void record_uninstaller_files() {
 
 // What stands at the path (an earlier installation's uninstaller or log)
 // stays until the whole new file stands beside it: a full drive or a failed
-// write never leaves the earlier installation without its file. The rename
-// within the folder writes no data.
+// write never leaves the earlier installation without its file. It is then
+// kept like a replaced file, so that a commit given up later puts it back.
+// The renames within the folder write no data.
 uint32_t put_in_place(const char* beside, const char* path) {
-    remove_file(path);
-    return MoveFileA(beside, path) ? ERROR_SUCCESS : last_error_or(ERROR_WRITE_FAULT);
+    char* kept = nullptr;
+    if (!path_exists(path) || keep_original_file(path, KeepBy::move, &kept) != ERROR_SUCCESS) remove_file(path);
+    uint32_t error = MoveFileA(beside, path) ? ERROR_SUCCESS : last_error_or(ERROR_WRITE_FAULT);
+    if (error != ERROR_SUCCESS && kept) put_back_original_file(kept, path);
+    heap_free(kept);
+    return error;
 }
 
 // A new temporary name in the path's folder; none when it cannot be had.

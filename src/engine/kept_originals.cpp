@@ -130,6 +130,10 @@ void put_back_value_line(const char* text) {
 }  // namespace
 
 DWORD keep_original_file(const char* path, KeepBy how, char** kept_path) {
+    *kept_path = nullptr;
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return error_or(ERROR_FILE_NOT_FOUND);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_DIRECTORY;
     *kept_path = unused_kept_name(path);
     if (!*kept_path) return error_or(ERROR_CANNOT_MAKE);
     DWORD error = keep_under(path, *kept_path, how);
