@@ -163,8 +163,10 @@ DWORD keep_existing_file(FileJob& job) {
     CloseHandle(probe);
     for (;;) {
         DWORD error = keep_original_file(job.path, KeepBy::move, &job.kept_path);
-        // The kept file carries the attributes it had before they were cleared.
-        if (job.kept_path) SetFileAttributesA(job.kept_path, job.existing_attributes);
+        // The kept file carries the read-only attribute it had before.
+        if (job.kept_path && (job.existing_attributes & FILE_ATTRIBUTE_READONLY)) {
+            SetFileAttributesA(job.kept_path, job.existing_attributes);
+        }
         if (error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL) return error;
         if (ask(job, format::TextGroup::error, format::kErrorDiskFull, nullptr, kDiskFullStyle) != IDOK) {
             return ERROR_CANCELLED;

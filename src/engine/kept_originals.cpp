@@ -180,8 +180,11 @@ void keep_original_value(int root_number, const char* key_path, const char* valu
 }
 
 void settle_kept_originals(bool committed) {
+    // Most kept files are not read-only: their attributes are cleared only
+    // when the deletion is refused, as each call by name costs the platform.
     for (int i = 0; committed && i < strlist_count(g_kept_files); ++i) {
         const char* kept = strlist_get(g_kept_files, i);
+        if (DeleteFileA(kept)) continue;
         SetFileAttributesA(kept, FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(kept);
     }
