@@ -21,9 +21,9 @@ upgrade_places() {  # PRODUCT
 }
 
 # Builds $row/v$VERSION.exe: a welcome page, then the installing page.
-# Version 2 changes every file, value, entry and the shortcut of version 1
-# and adds COUNT items to each phase, so that each lasts long enough for a
-# click.
+# Version 2 changes every file, value, entry and shortcut of version 1 and
+# adds items to each phase in proportion to COUNT, so that each phase lasts
+# long enough for a click.
 # With "blocked", version 2's z-blocker is a file where version 1 has a
 # folder.
 upgrade_package() {  # PRODUCT VERSION COUNT [blocked]
@@ -48,18 +48,20 @@ uninstaller = "uninstall.exe"
 pages = ["welcome", "installing", "finish"]
 [[files]]
 source = "v$v/payload"
-[[shortcuts]]
-link = "<Programs>\\\\$product\\\\Readme.lnk"
-target = "%InstallPath%\\\\a-readme.txt"
-arguments = "version $v"
 TOML
-    for i in $(seq 0 "$count"); do
+    for i in $(seq 0 $((count / 25))); do
+      printf '[[shortcuts]]\nlink = "<Programs>\\\\%s\\\\Readme%d.lnk"\n' "$product" "$i"
+      printf 'target = "%%InstallPath%%\\\\a-readme.txt"\narguments = "version %s"\n' "$v"
+    done
+    for i in $(seq 0 $((count * 4 / 5))); do
       printf '[[registry]]\nroot = "HKCU"\nkey = %s\nname = "Value%d"\ndata = "version %s"\n' \
         "$key_toml" "$i" "$v"
+    done
+    for i in $(seq 0 $((count * 3 / 5))); do
       printf '[[ini]]\nfile = %s\nsection = "Main"\nkey = "Key%d"\nvalue = "version %s"\n' \
         "$ini_toml" "$i" "$v"
     done
-    for i in $(seq 1 $((count / 10))); do
+    for i in $(seq 1 $((count / 16))); do
       printf '[[associations]]\nextension = ".carrowupgrade%d"\ntype-name = "CarrowUpgrade.Doc%d"\n' "$i" "$i"
       printf 'description = "Upgrade document"\ncommand = "notepad.exe \\"%%1\\""\n'
     done
@@ -100,7 +102,7 @@ row_upgrade_cancelled_in_each_phase() {
   local product="CarrowE2E Upgrade Cancel" folder key ini group phase
   upgrade_places "$product"
   upgrade_version_one "$product"
-  upgrade_package "$product" 2 300
+  upgrade_package "$product" 2 1000
   for phase in "Installing files..." "Creating Start menu shortcut..." "Creating registry entries..." \
     "Modifying INI files..." "Creating associations..."; do
     upgrade_cancel_in_phase "$product" "$phase"
