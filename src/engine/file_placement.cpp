@@ -3,6 +3,7 @@
 #include "engine/access_check.h"
 #include "engine/folders.h"
 #include "engine/install_log.h"
+#include "engine/kept_originals.h"
 #include "engine/overwrite_decision.h"
 #include "engine/shared_counts.h"
 #include "format/error_texts.h"
@@ -36,6 +37,7 @@ struct FileJob {
     DWORD existing_attributes;
     HANDLE destination;
     char* temp_name;  // set while the content goes under a temporary name
+    char* kept_path;  // where the file that stood at the path is kept
     DWORD create_error;  // why the target could not be made new
 };
 
@@ -146,14 +148,48 @@ int ask_open_denied(const FileJob& job) {
     return answer;
 }
 
+bool is_in_use(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+// The file that stands at the path is kept before anything changes it, so
+// that a rollback can put it back. It is first made writable and opened as
+// the replacement will open it: a file the user may not write or that is in
+// use is refused as before, never moved aside. A full drive (a copy was
+// needed) is the user's to mend. 0 when nothing stands in the way.
+DWORD keep_existing_file(FileJob& job) {
+    if (!job.existed || job.kept_path) return ERROR_SUCCESS;
+    clear_read_only(job);
+    HANDLE probe = create_for_writing(job.path, OPEN_EXISTING);
+    if (probe == INVALID_HANDLE_VALUE) return GetLastError();
+    CloseHandle(probe);
+    for (;;) {
+        DWORD error = keep_original_file(job.path, KeepBy::move, &job.kept_path);
+        // The kept file carries the read-only attribute it had before.
+        if (job.kept_path && (job.existing_attributes & FILE_ATTRIBUTE_READONLY)) {
+            SetFileAttributesA(job.kept_path, job.existing_attributes);
+        }
+        if (error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL) return error;
+        if (ask(job, format::TextGroup::error, format::kErrorDiskFull, nullptr, kDiskFullStyle) != IDOK) {
+            return ERROR_CANCELLED;
+        }
+    }
+}
+
 // A target in use is asked about again for as long as the user wants to
-// retry; shared components go to the restart without asking.
+// retry, the keep included; shared components go to the restart without
+// asking.
 Opened open_target(FileJob& job) {
     for (;;) {
-        job.destination = create_for_writing(job.path, CREATE_ALWAYS);
-        if (job.destination != INVALID_HANDLE_VALUE) return Opened::file;
-        DWORD error = GetLastError();
-        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+        DWORD error = keep_existing_file(job);
+        if (error == ERROR_CANCELLED) {
+            g_state.install_ok = false;
+            return Opened::aborted;
+        }
+        if (error == ERROR_SUCCESS) {
+            job.destination = create_for_writing(job.path, CREATE_ALWAYS);
+            if (job.destination != INVALID_HANDLE_VALUE) return Opened::file;
+            error = GetLastError();
+        }
+        if (is_in_use(error)) {
             if (job.group->shared ||
                 ask(job, format::TextGroup::message, format::kMessageFileInUse, nullptr, kInUseStyle) != IDYES) {
                 return Opened::in_use;
@@ -204,7 +240,13 @@ Placement write_content(const FileJob& job, bool& written) {
     }
 }
 
-// An existing file that was opened stays truncated; a new one is removed.
+// A file kept and then not replaced after all goes back at once: the
+// installation may go on and commit, which deletes what was kept.
+void put_back_unreplaced(const FileJob& job) {
+    if (job.kept_path) put_back_original_file(job.kept_path, job.path);
+}
+
+// A new file is removed; an existing one comes back from where it was kept.
 void discard_destination(FileJob& job) {
     g_state.install_ok = false;
     CloseHandle(job.destination);
@@ -212,6 +254,8 @@ void discard_destination(FileJob& job) {
         DeleteFileA(job.temp_name);
     } else if (!job.existed) {
         DeleteFileA(job.path);
+    } else {
+        put_back_unreplaced(job);
     }
 }
 
@@ -281,6 +325,7 @@ Placement write_destination(FileJob& job) {
 
 Placement open_and_write(FileJob& job) {
     Opened opened = open_target(job);
+    if (opened != Opened::file) put_back_unreplaced(job);
     if (opened == Opened::in_use) opened = open_temp_file(job);
     if (opened == Opened::skipped) return Placement::go_on;
     if (opened == Opened::aborted) return Placement::abort;
@@ -290,7 +335,7 @@ Placement open_and_write(FileJob& job) {
 // Nothing goes into a linked folder: Yes skips it with all it would hold.
 Placement refuse_folder_link(const PlacementContext& context, const char* target_path) {
     g_state.install_ok = false;
-    FileJob job = {&context, nullptr, nullptr, target_path, false, 0, INVALID_HANDLE_VALUE, nullptr, 0};
+    FileJob job = {&context, nullptr, nullptr, target_path, false, 0, INVALID_HANDLE_VALUE, nullptr, nullptr, 0};
     return ask_error(job, format::kErrorCreateFolder, system_error_text(kLinkRefused)) == IDYES
                ? Placement::skip_contents
                : Placement::abort;
@@ -313,7 +358,7 @@ Placement place_folder_entry(const PlacementContext& context, const char* target
 
 Placement place_file_entry(const PlacementContext& context, const FileGroup& group,
                            const ArchiveEntry& entry, const char* target_path) {
-    FileJob job = {&context, &group, &entry, target_path, false, 0, INVALID_HANDLE_VALUE, nullptr, 0};
+    FileJob job = {&context, &group, &entry, target_path, false, 0, INVALID_HANDLE_VALUE, nullptr, nullptr, 0};
     if (create_new_target(job)) {
         show_path(context, target_path);
         return write_destination(job);
@@ -332,9 +377,9 @@ Placement place_file_entry(const PlacementContext& context, const FileGroup& gro
         return Placement::go_on;
     }
     show_path(context, target_path);
-    clear_read_only(job);
     Placement result = open_and_write(job);
     heap_free(job.temp_name);
+    heap_free(job.kept_path);
     return result;
 }
 

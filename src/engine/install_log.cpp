@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "engine/earlier_log.h"
+#include "engine/kept_originals.h"
 #include "engine/uninstaller_image.h"
 #include "frame/diagnostic_log.h"
 #include "frame/heap.h"
@@ -194,14 +195,36 @@ bool is_log_line_recorded(const char* line) {
 
 // The removal reads a line up to its line feed: a text holding one would
 // end the line early and make the rest a line of its own, of any kind.
+namespace {
+
+char* make_line(char kind, const char* text) {
+    const char kind_text[] = {kind, text ? ',' : '\0', '\0'};
+    return join_texts(kind_text, text, kLineEnd);
+}
+
+}  // namespace
+
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder) {
     if (has_line_feed(text)) return;
     if (skip_special_folder && text && strlist_find(g_state.folder_paths, text, 0, 0) >= 0) return;
     note_recorded_change(kind, text);
-    const char kind_text[] = {kind, text ? ',' : '\0', '\0'};
-    char* line = join_texts(kind_text, text, kLineEnd);
+    char* line = make_line(kind, text);
     if (line) record_whole_line(line, live);
     heap_free(line);
+}
+
+bool is_in_live_log(char kind, const char* text) {
+    char* line = make_line(kind, text);
+    bool found = line && strlist_find(g_live_lines, line, 0, 0) >= 0;
+    heap_free(line);
+    return found;
+}
+
+bool record_live_only_line(char kind, const char* text) {
+    char* line = has_line_feed(text) ? nullptr : make_line(kind, text);
+    if (line) write_to_live_log(line);
+    heap_free(line);
+    return line != nullptr;
 }
 
 void record_whole_log_line(const char* line) { record_whole_line(line, false); }
@@ -259,11 +282,16 @@ void record_uninstaller_files() {
 
 // What stands at the path (an earlier installation's uninstaller or log)
 // stays until the whole new file stands beside it: a full drive or a failed
-// write never leaves the earlier installation without its file. The rename
-// within the folder writes no data.
+// write never leaves the earlier installation without its file. It is then
+// kept like a replaced file, so that a commit given up later puts it back.
+// The renames within the folder write no data.
 uint32_t put_in_place(const char* beside, const char* path) {
-    remove_file(path);
-    return MoveFileA(beside, path) ? ERROR_SUCCESS : last_error_or(ERROR_WRITE_FAULT);
+    char* kept = nullptr;
+    if (!path_exists(path) || keep_original_file(path, KeepBy::move, &kept) != ERROR_SUCCESS) remove_file(path);
+    uint32_t error = MoveFileA(beside, path) ? ERROR_SUCCESS : last_error_or(ERROR_WRITE_FAULT);
+    if (error != ERROR_SUCCESS && kept) put_back_original_file(kept, path);
+    heap_free(kept);
+    return error;
 }
 
 // A new temporary name in the path's folder; none when it cannot be had.

@@ -13,6 +13,13 @@
 // recorded at all, nor is a text with a line feed; with the live flag the
 // line goes to the live log too. Called from the install worker only.
 void record_log_line(char kind, const char* text, bool live, bool skip_special_folder);
+// Records "kind,text" in the live log alone: a line for the rollback that
+// the install log never carries, written even when the same line was written
+// before. False when it could not be (memory, a text with a line feed).
+bool record_live_only_line(char kind, const char* text);
+// Whether this run wrote "kind,text" to the live log (letter case aside):
+// a search of every live line, for the rare caller.
+bool is_in_live_log(char kind, const char* text);
 // A whole line of an earlier log, with its line feed, not live.
 void record_whole_log_line(const char* line);
 // Whether the whole line, line feed included, is recorded (letter case aside).

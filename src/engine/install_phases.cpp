@@ -5,7 +5,9 @@
 
 #include "engine/associations.h"
 #include "engine/folders.h"
+#include "engine/installation_commit.h"
 #include "engine/install_log.h"
+#include "engine/kept_originals.h"
 #include "engine/shortcuts.h"
 #include "engine/special_folders.h"
 #include "engine/work_gate.h"
@@ -60,6 +62,21 @@ bool shortcut_chosen(int index) {
     return true;
 }
 
+// A link that was there is kept for the rollback; one that cannot be kept
+// is left as it is, as is one whose replacement failed.
+void write_shortcut(WorkerRun& run, const ShortcutLink& link, bool existed) {
+    char* kept = nullptr;
+    bool keepable = !existed || keep_original_file(link.link_path, KeepBy::move, &kept) == ERROR_SUCCESS;
+    if (keepable && create_shortcut(link)) {
+        record_log_line(kLogShortcut, link.link_path, !existed, false);
+    } else {
+        if (kept) put_back_original_file(kept, link.link_path);
+        g_state.install_ok = false;
+        ask_to_go_on(run, format::kErrorCreateShortcut, link.link_path);
+    }
+    heap_free(kept);
+}
+
 void create_one_shortcut(WorkerRun& run) {
     const char* link_path = field_text(run.fields, kLinkPath);
     bool existed = path_exists(link_path);
@@ -79,14 +96,7 @@ void create_one_shortcut(WorkerRun& run) {
                              number_field(run.fields, kIconIndex, 0),
                              number_field(run.fields, kShowCommand, kDefaultShowCommand),
                              DWORD(number_field(run.fields, kHotKey, 0))};
-        if (create_item_folder(run, link_folder)) {
-            if (create_shortcut(link)) {
-                record_log_line(kLogShortcut, link_path, !existed, false);
-            } else {
-                g_state.install_ok = false;
-                ask_to_go_on(run, format::kErrorCreateShortcut, link_path);
-            }
-        }
+        if (create_item_folder(run, link_folder)) write_shortcut(run, link, existed);
     }
     heap_free(working_folder);
     heap_free(link_folder);
@@ -115,6 +125,26 @@ void record_new_ini_file(WorkerRun& run, const char* file, const char* path) {
     record_log_line(kLogFile, path, true, false);
 }
 
+// The file as it was before this run's first entry, for the rollback: a
+// copy, as the entries change it in place. Without room for the copy the
+// user frees space or stops; a file that cannot be copied is not changed.
+bool keep_ini_file(WorkerRun& run, const char* path, bool existed) {
+    for (;;) {
+        DWORD error = keep_changed_file_once(path, existed);
+        if (error == ERROR_SUCCESS) return true;
+        if (error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL) {
+            g_state.install_ok = false;
+            ask_to_go_on(run, format::kErrorOpenExistingFile, path, system_error_text(error));
+            return false;
+        }
+        if (!ask_to_write_again(run.page, error, format::kErrorOpenExistingFile, path)) {
+            g_state.install_ok = false;
+            run.stop = true;
+            return false;
+        }
+    }
+}
+
 // An empty key deletes the whole section, an empty value the key; that the
 // write failed is not asked about.
 void write_ini_item(WorkerRun& run) {
@@ -124,8 +154,9 @@ void write_ini_item(WorkerRun& run) {
         run.stop = true;
         return;
     }
-    if (!path_exists(path)) record_new_ini_file(run, file, path);
-    if (!run.stop) {
+    bool existed = path_exists(path);
+    if (!existed) record_new_ini_file(run, file, path);
+    if (!run.stop && keep_ini_file(run, path, existed)) {
         WritePrivateProfileStringA(field_text(run.fields, kIniSection),
                                    none_when_empty(field_text(run.fields, kIniKey)),
                                    none_when_empty(field_text(run.fields, kIniValue)), file);

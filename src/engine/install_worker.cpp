@@ -7,6 +7,7 @@
 #include "engine/install_log.h"
 #include "engine/install_phases.h"
 #include "engine/installation_commit.h"
+#include "engine/kept_originals.h"
 #include "engine/restart_replacement.h"
 #include "engine/shared_counts.h"
 #include "format/error_texts.h"
@@ -231,6 +232,9 @@ void end_installation(WorkerRun& run) {
         ResetEvent(g_state.install_done);
     }
     finish_install_log(run.committed);
+    // After the live log is gone: a run killed in between leaves kept
+    // files behind, never a rollback of an installation that committed.
+    settle_kept_originals(run.committed);
     settle_pending_replacements(run.committed);
     HWND frame = GetParent(run.page);
     if (run.committed) {

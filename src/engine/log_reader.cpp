@@ -72,9 +72,8 @@ bool read_install_log(const char* path) {
     return take_install_log_text(text, size);
 }
 
-bool take_install_log_text(char* text, DWORD size) {
+bool take_log_body(char* text, DWORD size, LogHeader& header) {
     release_install_log();
-    LogHeader header = {};
     if (!text || !cut_log_header(text, size, header)) {
         heap_free(text);
         return false;
@@ -82,6 +81,12 @@ bool take_install_log_text(char* text, DWORD size) {
     g_state.log_text = text;
     g_state.log_body = header.body;
     g_state.log_body_size = uint32_t(header.body_size);
+    return true;
+}
+
+bool take_install_log_text(char* text, DWORD size) {
+    LogHeader header = {};
+    if (!take_log_body(text, size, header)) return false;
     replace_text(g_state.product_title, header.title);
     replace_text(g_state.product_name, header.name);
     restore_look(header.settings);

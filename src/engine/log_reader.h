@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include "readers/log_text.h"
+
 // The whole file with one zero byte after it, from the private heap; none
 // when it cannot be read.
 char* read_whole_file(const char* path, DWORD* size);
@@ -16,5 +18,8 @@ bool read_install_log(const char* path);
 // The same for a log's text already in memory (size bytes and a zero byte,
 // from the private heap), which it takes over: freed when it is not a log.
 bool take_install_log_text(char* text, DWORD size);
+// The same without taking over the header's texts and look, which the
+// caller gets in header: for a log left by another run.
+bool take_log_body(char* text, DWORD size, LogHeader& header);
 // Frees the text read and forgets the body.
 void release_install_log();

@@ -4,6 +4,7 @@
 
 #include "engine/install_log.h"
 #include "engine/keys.h"
+#include "engine/kept_originals.h"
 #include "engine/log_fields.h"
 #include "format/error_texts.h"
 #include "frame/heap.h"
@@ -18,29 +19,12 @@ namespace {
 enum RegistryField { kRootNumber, kKeyPath, kValueName, kValueType, kValueData };
 
 constexpr REGSAM kValueAccess = KEY_QUERY_VALUE | KEY_SET_VALUE;
-constexpr int kHexDigitBits = 4;
-constexpr uint32_t kHexBase = 16;
 
 struct ValueData {
     DWORD type;
     uint8_t* bytes;  // owned
     DWORD size;
 };
-
-// Two digits a byte, high first; a digit without a valid partner is the
-// high half of a last byte.
-DWORD decode_hex_bytes(const char* text, uint8_t* bytes) {
-    DWORD size = 0;
-    for (const char* p = text; digit_value(*p) < kHexBase; ++p) {
-        uint8_t byte = uint8_t(digit_value(*p) << kHexDigitBits);
-        uint32_t low = digit_value(p[1]);
-        if (low < kHexBase) byte = uint8_t(byte | low);
-        bytes[size++] = byte;
-        if (low >= kHexBase) break;
-        ++p;
-    }
-    return size;
-}
 
 // False for a type the program does not write: the item is skipped.
 bool encode_value_data(DWORD type, const char* text, ValueData& data) {
@@ -92,6 +76,7 @@ void set_registry_value(WorkerRun& run, HKEY key, const char* full_key, const ch
                         const ValueData& data) {
     const char* value_name = field_text(run.fields, kValueName);
     bool existed = RegQueryValueExA(key, value_name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    if (existed) keep_original_value(number_field(run.fields, kRootNumber, 0), key_path, value_name);
     LONG result = RegSetValueExA(key, value_name, 0, data.type, data.bytes, data.size);
     if (result == ERROR_SUCCESS) {
         record_value(field_text(run.fields, kRootNumber), key_path, value_name, existed);

@@ -11,6 +11,16 @@ constexpr char kLogEndRegistration = 'f';
 constexpr char kLogSharedFile = 'g';
 constexpr char kLogShortcut = 'h';
 
+// Kinds only the live log carries, for the rollback to put back what the
+// installation replaced or changed; the install log never holds them, so a
+// removal never meets them.
+// "kept name,path": the file that stood at the path, kept under the name in
+// the path's own folder.
+constexpr char kLogKeptFile = 'k';
+// "root number,type,data in hexadecimal,key path,value name": a registry
+// value as it was before the installation set it.
+constexpr char kLogKeptValue = 'v';
+
 // Line 1 of every log; the reader rejects a file that does not start with it.
 constexpr char kLogSignature[] = "=== Carrowsetup log file ===";
 

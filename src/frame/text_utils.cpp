@@ -241,6 +241,38 @@ uint32_t digit_value(char c) {
     return kNotADigit;
 }
 
+namespace {
+
+constexpr int kHexDigitBits = 4;
+constexpr uint32_t kHexBase = 16;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+}  // namespace
+
+// Two digits a byte, high first; a digit without a valid partner is the
+// high half of a last byte.
+uint32_t decode_hex_bytes(const char* text, uint8_t* bytes) {
+    uint32_t size = 0;
+    for (const char* p = text; digit_value(*p) < kHexBase; ++p) {
+        uint8_t byte = uint8_t(digit_value(*p) << kHexDigitBits);
+        uint32_t low = digit_value(p[1]);
+        if (low < kHexBase) byte = uint8_t(byte | low);
+        bytes[size++] = byte;
+        if (low >= kHexBase) break;
+        ++p;
+    }
+    return size;
+}
+
+char* encode_hex_bytes(const uint8_t* bytes, uint32_t size) {
+    char* text = static_cast<char*>(heap_alloc(size * 2 + 1));
+    for (uint32_t i = 0; text && i < size; ++i) {
+        text[2 * i] = kHexDigits[bytes[i] >> kHexDigitBits];
+        text[2 * i + 1] = kHexDigits[bytes[i] & (kHexBase - 1)];
+    }
+    return text;
+}
+
 int32_t parse_number(const char* text) {
     if (!text) return 0;
     bool leading_zero = text[0] == '0';

@@ -49,6 +49,13 @@ int32_t parse_number(const char* text);
 // The value of a digit up to base 16, letters in either case; for any other
 // character a value above every base.
 uint32_t digit_value(char c);
+// Bytes from hexadecimal digits, two a byte, high first, either letter case:
+// up to the first character that is not a digit; a digit without a valid
+// partner gives a last byte with 0 as its low half. bytes has room for half
+// the text's length, rounded up; the number of bytes decoded.
+uint32_t decode_hex_bytes(const char* text, uint8_t* bytes);
+// Two capital hexadecimal digits a byte, high first; a new text, or none.
+char* encode_hex_bytes(const uint8_t* bytes, uint32_t size);
 
 // Fills the list with exactly kFieldCount fields of the comma-separated text
 // (missing ones empty, the rest dropped). The quoted form takes field 0 from

@@ -7,6 +7,7 @@
 #include "frame/variables.h"
 #include "package/record_interpreter.h"
 #include "program/end_of_run.h"
+#include "program/interrupted_install.h"
 #include "program/single_instance.h"
 #include "program/startup.h"
 #include "program/unattended_run.h"
@@ -64,6 +65,7 @@ void run_install_mode(const PackageHeader& header) {
     set_install_date_variable();
     if (g_state.unattended && !apply_command_line()) return;
     if (!claim_product_guard()) return;
+    finish_interrupted_installations();
     run_entry_lists(g_state.start_launches, g_state.start_registrations, g_state.fields);
     run_startup_stage(1);
     if (g_state.silent) {

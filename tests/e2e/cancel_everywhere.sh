@@ -4,8 +4,8 @@
 # in each of its phases (files, shortcuts, registry, INI files,
 # associations). After each cancel the parts of the prefix the product
 # touches hold exactly what they held before. Then a cancel over an
-# existing installation: new files go, overwritten files keep their new
-# content (the rollback only removes what did not exist before).
+# existing installation: new files go, overwritten files are the earlier
+# installation's again.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/prefix_state.sh"
 source "$(dirname "$0")/files_package.sh"
@@ -203,11 +203,10 @@ driver launch "$(winpath "$work/over2/setup.exe")" "" wait-window "$over_caption
   fail "version 2 was not cancelled"
 expect_no_new_temp_files "$before_temp" "over an existing installation"
 [ -e "$over_target/a-new.txt" ] && fail "over an existing installation: the new file stayed"
-grep -qx 'changed file, version 2' "$over_target/a-changed.txt" ||
+grep -qx 'changed file, version 1' "$over_target/a-changed.txt" ||
   fail "over an existing installation: the overwritten file reads '$(cat "$over_target/a-changed.txt")'"
 prefix_state "$work/over-after.txt" "$over_target" "$over_key"
-# Only the overwritten file differs; every other file, the uninstaller, the
-# install log and the registration are those of version 1.
-changed=$(diff "$work/over-before.txt" "$work/over-after.txt" | grep '^[<>]' | grep -v ' \./a-changed\.txt ' || true)
-[ -z "$changed" ] || fail "over an existing installation: more than the overwritten file changed: $changed"
-echo "cancel (over an existing installation): the new file went, the overwritten one keeps version 2"
+# Every file, the uninstaller, the install log and the registration are
+# those of version 1, the overwritten file included.
+expect_same_state "$work/over-before.txt" "$work/over-after.txt"
+echo "cancel (over an existing installation): the new file went, the overwritten one is version 1's again"

@@ -253,7 +253,8 @@ TEST_F(FilePlacementTest, ReadOnlyExistingFileIsReplaced) {
 }
 
 // Only a new file's line goes to the live log at once: a rollback must not
-// take away a file that was there before.
+// take away a file that was there before. That one is kept beside itself,
+// under a name the live log's own line gives, for the rollback to put back.
 TEST_F(FilePlacementTest, LiveLogGetsTheLinesOfNewAndSharedFiles) {
     TempFile live("live.log");
     g_state.live_log = CreateFileA(live.path().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0,
@@ -267,7 +268,16 @@ TEST_F(FilePlacementTest, LiveLogGetsTheLinesOfNewAndSharedFiles) {
     g_state.live_log = INVALID_HANDLE_VALUE;
     EXPECT_EQ(recorded_log_lines(), (std::vector<std::string>{"b," + under("new.txt"), "b," + under("old.txt"),
                                                                "g," + shared}));
-    EXPECT_EQ(read_file(live.path()), "b," + under("new.txt") + "\ng," + shared + "\n");
+    const std::string live_text = read_file(live.path());
+    const std::string kept_prefix = "b," + under("new.txt") + "\nk,CRW";
+    const std::string kept_suffix = ".tmp," + under("old.txt") + "\ng," + shared + "\n";
+    ASSERT_EQ(live_text.substr(0, kept_prefix.size()), kept_prefix);
+    ASSERT_GT(live_text.size(), kept_prefix.size() + kept_suffix.size());
+    EXPECT_EQ(live_text.substr(live_text.size() - kept_suffix.size()), kept_suffix);
+    const size_t name_start = kept_prefix.size() - 3;
+    const std::string kept_name = live_text.substr(name_start, live_text.size() - kept_suffix.size() + 4 - name_start);
+    EXPECT_EQ(read_file(under(kept_name)), "old");
+    EXPECT_EQ(read_file(under("old.txt")), "o");
     // The count the shared file was given is taken back here.
     EXPECT_EQ(change_shared_count(shared.c_str(), CountDirection::down), 0u);
 }

@@ -103,6 +103,23 @@ TEST_F(WorkerCommitTest, InstallLogBlockedAsksThenRollsBackOrCompletes) {
     }
 }
 
+// Over an earlier installation: the new uninstaller was put in place before
+// the log's write was given up, and the rollback puts the earlier one back.
+TEST_F(WorkerCommitTest, CommitGivenUpPutsBackTheEarlierUninstaller) {
+    const std::string uninstaller = app + "\\uninstall.exe";
+    ASSERT_TRUE(CreateDirectoryA(app.c_str(), nullptr));
+    testpkg::write_file(uninstaller, testpkg::Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r'});
+    ASSERT_TRUE(CreateDirectoryA((app + "\\uninstall.log").c_str(), nullptr));
+    use_package(small_package());
+    run_worker();
+    ASSERT_EQ(CommitAnswers::shown.size(), 1u);
+    EXPECT_EQ(read_file(uninstaller), "earlier");
+    EXPECT_EQ(names_in(app), (std::vector<std::string>{"uninstall.exe", "uninstall.log"}));
+    EXPECT_FALSE(registered());
+    remove_folder_tree(app);
+    reset_between_runs();
+}
+
 // A temporary folder that cannot be written: with an uninstaller wanted the
 // image is asked about before any file is placed; without one the run goes
 // on without a live log file, and a cancel at the shortcuts still removes

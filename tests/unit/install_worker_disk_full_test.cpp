@@ -127,6 +127,45 @@ TEST_F(WorkerDiskFullTest, OkAfterFreeingSpaceWritesAgainAndCancelRollsBack) {
     }
 }
 
+// An INI file that the installation changes is copied beside itself first,
+// for a rollback to put back; without room for the copy the file is not
+// changed and the user is asked. Cancel rolls back with the file as it was;
+// OK after freeing space copies it, writes the entry, and the commit deletes
+// the copy.
+TEST_F(WorkerDiskFullTest, NoRoomToKeepAnIniFileAsksFirst) {
+    const std::string folder = root + "CarrowApp";
+    const std::string ini = folder + "\\app.ini";
+    const std::string old_text = "[Main]\r\nKey=old\r\n" + std::string(kPayloadSize, ';') + "\r\n";
+    const struct {
+        int answer;
+        bool changed;
+        std::vector<std::string> left_in_folder;
+    } cases[] = {
+        {IDCANCEL, false, {"app.ini"}},
+        {IDOK, true, {"app.ini", "payload.bin"}},
+    };
+    strlist_append(g_state.ini_entries, (ini + ",Main,Key,new").c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer == IDOK ? "OK" : "Cancel");
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        testpkg::write_file(ini, Bytes(old_text.begin(), old_text.end()));
+        ASSERT_NO_FATAL_FAILURE(install_on_full_drive(Bytes{'x'}, kLeftFree, c.answer));
+
+        ASSERT_EQ(DiskFullAnswer::shown.size(), 1u);
+        EXPECT_EQ(DiskFullAnswer::shown[0].text, "disk full '" + ini + "'");
+        EXPECT_EQ(names_in(folder), c.left_in_folder);
+        char value[16] = {};
+        GetPrivateProfileStringA("Main", "Key", "", value, sizeof value, ini.c_str());
+        EXPECT_STREQ(value, c.changed ? "new" : "old");
+        if (!c.changed) EXPECT_EQ(read_file(ini), old_text);
+        EXPECT_EQ(install_done(), c.changed);
+        remove_folder_tree(folder);
+        DeleteFileA(DiskFullAnswer::filler.c_str());
+        reset_between_runs();
+    }
+    strlist_clear(g_state.ini_entries);
+}
+
 // The drive fills at the commit: the files fit, the uninstaller (or, with
 // one page more, the install log after it) does not. The user is asked;
 // Cancel rolls the installation back (no cut log, no empty uninstaller, no

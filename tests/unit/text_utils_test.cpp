@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "heap_text.h"
 #include "stub_fixture.h"
@@ -99,6 +101,27 @@ TEST_F(TextUtilsTest, ExtractSpanCopiesFromTheFirstDelimiterThroughTheSecond) {
         EXPECT_EQ(extract_span(c.text, '%', c.limit, Case::sensitive, &span), c.found) << c.text;
         auto expected = c.span ? std::optional<std::string>(c.span) : std::nullopt;
         EXPECT_EQ(take_text(span), expected) << c.text;
+    }
+}
+
+// Registry data and kept values: two digits a byte, high first; decoding
+// stops at the first character that is not a digit.
+TEST_F(TextUtilsTest, HexBytesDecodeAsWrittenAndEncodeBack) {
+    const struct {
+        const char* text;
+        std::vector<uint8_t> bytes;
+        const char* encoded;
+    } cases[] = {
+        {"0a1B", {0x0A, 0x1B}, "0A1B"}, {"0a1", {0x0A, 0x10}, "0A10"}, {"0aZZ", {0x0A}, "0A"},
+        {"", {}, ""},                   {"ff00", {0xFF, 0x00}, "FF00"},
+    };
+    for (const auto& c : cases) {
+        uint8_t bytes[8] = {};
+        uint32_t size = decode_hex_bytes(c.text, bytes);
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + size), c.bytes) << c.text;
+        char* encoded = encode_hex_bytes(bytes, size);
+        EXPECT_STREQ(encoded, c.encoded) << c.text;
+        heap_free(encoded);
     }
 }
 
