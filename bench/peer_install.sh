@@ -124,7 +124,7 @@ NSI
 # Runs carrow-driver with the steps while the peak memory of the program is
 # watched (written to OUTPUT.peak); its output goes to OUTPUT.
 drive_watched() {  # PROGRAM OUTPUT STEPS...
-  local pattern="\\\\${1//./\\.}( |\$)" output=$2 stop="$work/stop-watch"
+  local pattern="\\\\${1//./\\.}( |\$)" output=$2 stop="$output.stop"
   shift 2
   rm -f "$stop"
   watch_peak_memory "$pattern" "$stop" "$output.peak" &
