@@ -103,3 +103,18 @@ watch_peak_memory() {  # PATTERN STOP_FILE OUT_FILE
     sleep "${watch_interval:-0.2}"
   done
 }
+
+# Runs carrow-driver with the steps while the memory of the processes whose
+# program matches is watched (written to OUTPUT.peak); its output goes to
+# OUTPUT.
+drive_watched() {  # PATTERN OUTPUT STEPS...
+  local pattern=$1 output=$2 stop="$2.stop"
+  shift 2
+  rm -f "$stop"
+  watch_peak_memory "$pattern" "$stop" "$output.peak" &
+  local watcher=$! status=0
+  "$build/wine-run" "$carrow_driver" "$@" >"$output" 2>&1 || status=$?
+  touch "$stop"
+  wait $watcher
+  return $status
+}

@@ -121,22 +121,11 @@ NSI
     makensis -V1 "$dir/peer.nsi" >/dev/null
 }
 
-# Runs carrow-driver with the steps while the peak memory of the program is
-# watched (written to OUTPUT.peak); its output goes to OUTPUT.
-drive_watched() {  # PROGRAM OUTPUT STEPS...
-  local pattern="\\\\${1//./\\.}( |\$)" output=$2 stop="$output.stop"
-  shift 2
-  rm -f "$stop"
-  watch_peak_memory "$pattern" "$stop" "$output.peak" &
-  local watcher=$! status=0
-  "$build/wine-run" "$carrow_driver" "$@" >"$output" 2>&1 || status=$?
-  touch "$stop"
-  wait $watcher
-  return $status
-}
+# Matches the Windows program's path, the first word of its command line.
+program_pattern() { printf '\\\\%s( |$)' "${1//./\\.}"; }  # PROGRAM
 
 install_wizard() {  # NAME OUTPUT
-  drive_watched ours.exe "$2" print-time launch launch "$(winpath "$work/$1/ours.exe")" "" \
+  drive_watched "$(program_pattern ours.exe)" "$2" print-time launch launch "$(winpath "$work/$1/ours.exe")" "" \
     wait-window "Peer Bench $1 Setup" "#32770" 300 print-time window select-frame click 1011 \
     select-page expect-text 1001 "Ready to install" select-frame print-time install click 1011 \
     wait-text 1001 "Setup complete" 3600 print-time finish select-frame click 1012 wait-exit 0 60 \
@@ -144,7 +133,7 @@ install_wizard() {  # NAME OUTPUT
 }
 
 install_silent() {  # NAME PROGRAM FOLDER OUTPUT
-  drive_watched "$2" "$4" print-time launch launch "$(winpath "$work/$1/$2")" "/S /D=$targets_wine\\$3" \
+  drive_watched "$(program_pattern "$2")" "$4" print-time launch launch "$(winpath "$work/$1/$2")" "/S /D=$targets_wine\\$3" \
     wait-exit 0 3600 print-time exit
 }
 

@@ -58,20 +58,6 @@ source = "payload"
 TOML
 }
 
-# Runs carrow-driver with the steps while the memory of matching processes
-# is watched; its output goes to $2.
-drive_watched() {  # PATTERN OUTPUT STEPS...
-  local pattern=$1 output=$2 stop="$work/stop-watch"
-  shift 2
-  rm -f "$stop"
-  watch_peak_memory "$pattern" "$stop" "$output.peak" &
-  local watcher=$! status=0
-  "$build/wine-run" "$carrow_driver" "$@" >"$output" 2>&1 || status=$?
-  touch "$stop"
-  wait $watcher
-  return $status
-}
-
 time_of() { sed -n "s/^time $1 //p" "$2"; }
 span() { printf '%.2f' "$(echo "$(time_of "$2" "$1") - $(time_of "$3" "$1")" | bc -l)"; }
 registration() {
