@@ -67,3 +67,54 @@ make_large_files() {  # FOLDER COUNT
       xargs cat 2>/dev/null | head -c $((64 * 1024 * 1024)) >"$1/part$i.bin"
   done
 }
+
+# COUNT files of MIB MiB each, one after the other out of the machine's
+# libraries in name order, so that no two are alike.
+make_library_files() {  # FOLDER COUNT MIB
+  mkdir -p "$1"
+  find /usr/lib -name '*.so*' -type f -size +100k 2>/dev/null | sort | xargs cat 2>/dev/null |
+    head -c $(($2 * $3 * 1024 * 1024)) | split -b $(($3 * 1024 * 1024)) -a 3 -d --additional-suffix=.dll - "$1/lib"
+  return 0  # the cut ends the readers early
+}
+
+# One file of MIB MiB of Python source, read again as often as it needs:
+# it deflates to about a fifth.
+make_compressible_file() {  # FILE MIB
+  mkdir -p "$(dirname "$1")"
+  local sources
+  sources=$(find /usr/lib/python3* -name '*.py' -type f | sort)
+  while :; do xargs cat <<<"$sources" 2>/dev/null || break; done | head -c $(($2 * 1024 * 1024)) >"$1"
+  return 0  # the cut ends the readers early
+}
+
+# The largest peak resident size, in kB, of the processes whose program (the
+# first word of the command line, under Wine the Windows program's path)
+# matches, polled until the file $2 appears; written to $3. The driver and
+# the wrappers carry the path only as an argument.
+watch_peak_memory() {  # PATTERN STOP_FILE OUT_FILE
+  local peak=0 pid hwm
+  until [ -e "$2" ]; do
+    for pid in $(pgrep -f "$1"); do
+      { tr '\0' '\n' <"/proc/$pid/cmdline"; } 2>/dev/null | head -n 1 | grep -Eq "$1" || continue
+      hwm=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
+      [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
+    done
+    echo "$peak" >"$3"
+    sleep "${watch_interval:-0.2}"
+  done
+}
+
+# Runs carrow-driver with the steps while the memory of the processes whose
+# program matches is watched (written to OUTPUT.peak); its output goes to
+# OUTPUT.
+drive_watched() {  # PATTERN OUTPUT STEPS...
+  local pattern=$1 output=$2 stop="$2.stop"
+  shift 2
+  rm -f "$stop"
+  watch_peak_memory "$pattern" "$stop" "$output.peak" &
+  local watcher=$! status=0
+  "$build/wine-run" "$carrow_driver" "$@" >"$output" 2>&1 || status=$?
+  touch "$stop"
+  wait $watcher
+  return $status
+}

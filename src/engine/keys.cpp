@@ -38,6 +38,13 @@ LONG create_key_path(int root_number, const char* key_path, REGSAM access, HKEY*
     char* path = heap_copy_text(key_path);
     if (!path) return ERROR_NOT_ENOUGH_MEMORY;
     strip_trailing_separator(path);
+    // A key that is there has every level above it: one call to the
+    // registry instead of one a level, for all but a key's first value.
+    if (RegOpenKeyExA(root, path, 0, access, key) == ERROR_SUCCESS) {
+        heap_free(path);
+        return ERROR_SUCCESS;
+    }
+    *key = nullptr;
     bool created = false;
     for (char* cursor = path; *cursor; ++cursor) {
         if (*cursor != '\\') continue;

@@ -87,6 +87,37 @@ void set_registry_value(WorkerRun& run, HKEY key, const char* full_key, const ch
                  system_error_text(DWORD(result)));
 }
 
+// The key the last value went under stays open for the next one: a
+// package's values come grouped by key, and opening and closing the key for
+// each value would double the calls to the registry a value takes.
+struct OpenKey {
+    int root_number;
+    char* path;  // owned
+    HKEY key;
+};
+
+OpenKey g_last_key;
+
+void close_last_key() {
+    if (g_last_key.key) RegCloseKey(g_last_key.key);
+    heap_free(g_last_key.path);
+    g_last_key = OpenKey{};
+}
+
+LONG open_value_key(int root_number, char*& key_path, HKEY* key) {
+    if (g_last_key.key && g_last_key.root_number == root_number && lstrcmpA(g_last_key.path, key_path) == 0) {
+        *key = g_last_key.key;
+        return ERROR_SUCCESS;
+    }
+    close_last_key();
+    LONG result = create_key_path(root_number, key_path, kValueAccess, key);
+    if (result == ERROR_SUCCESS) {
+        g_last_key = OpenKey{root_number, key_path, *key};
+        key_path = nullptr;
+    }
+    return result;
+}
+
 void write_registry_item(WorkerRun& run) {
     DWORD type = DWORD(number_field(run.fields, kValueType, REG_SZ));
     if (type == REG_NONE) type = REG_SZ;
@@ -101,13 +132,12 @@ void write_registry_item(WorkerRun& run) {
         strip_trailing_separator(key_path);
         char* full_key = join_texts(registry_root_name(registry_root(root_number)), "\\", key_path);
         HKEY key = nullptr;
-        LONG result = create_key_path(root_number, key_path, kValueAccess, &key);
+        LONG result = open_value_key(root_number, key_path, &key);
         if (result != ERROR_SUCCESS) {
             g_state.install_ok = false;
             ask_to_go_on(run, format::kErrorCreateRegistryKey, full_key, system_error_text(DWORD(result)));
         } else {
-            set_registry_value(run, key, full_key, key_path, data);
-            RegCloseKey(key);
+            set_registry_value(run, key, full_key, g_last_key.path, data);
         }
         heap_free(full_key);
     }
@@ -122,4 +152,5 @@ void write_registry_item(WorkerRun& run) {
 void run_registry_phase(WorkerRun& run) {
     run_item_phase(run, g_state.registry_entries, kTextCreatingRegistryEntries, g_state.uninstaller_wanted,
                    write_registry_item);
+    close_last_key();
 }

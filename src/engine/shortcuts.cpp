@@ -25,6 +25,22 @@ void set_link_fields(IShellLinkA* shell_link, const ShortcutLink& link) {
     if (link.arguments && *link.arguments) shell_link->SetArguments(link.arguments);
 }
 
+// Wine's shell starts a menu builder process for every link it saves and
+// does not wait for it; hundreds of links in a row pile those up until no
+// further process, and then no save, can start. They end within seconds,
+// so a failed save is tried again after growing pauses before it counts.
+constexpr int kSaveTries = 5;
+constexpr DWORD kFirstRetryPause = 250;  // then doubled: about 4 s in all
+
+bool save_with_retries(IPersistFile* file, const WCHAR* wide_path) {
+    DWORD pause = kFirstRetryPause;
+    for (int tries = 1;; ++tries, pause *= 2) {
+        if (SUCCEEDED(file->Save(wide_path, TRUE))) return true;
+        if (tries == kSaveTries) return false;
+        Sleep(pause);
+    }
+}
+
 // A path that does not fit is not saved under a cut name.
 bool save_link(IShellLinkA* shell_link, const char* link_path) {
     WCHAR wide_path[kWideLinkPathSize];
@@ -33,7 +49,7 @@ bool save_link(IShellLinkA* shell_link, const char* link_path) {
     if (FAILED(shell_link->QueryInterface(kPersistFileInterface, reinterpret_cast<void**>(&file)))) {
         return false;
     }
-    bool saved = SUCCEEDED(file->Save(wide_path, TRUE));
+    bool saved = save_with_retries(file, wide_path);
     file->Release();
     return saved;
 }

@@ -8,12 +8,24 @@ namespace {
 
 constexpr uint32_t kNotADigit = 0xff;  // above every base, so it ends any number
 
-// The one-character text lives on the caller's stack, so threads never share it.
+constexpr unsigned char kFirstNonAscii = 0x80;
+
+bool is_ascii(char c) { return static_cast<unsigned char>(c) < kFirstNonAscii; }
+
+// Every character of a text is compared against every variable name as the
+// script's items are expanded, and a call into the system per character
+// made that most of the time an item takes; ASCII is cased here as the
+// system cases it. The one-character text lives on the caller's stack, so
+// threads never share it.
 char upper_case(char c) {
+    if (is_ascii(c)) return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
     char text[2] = {c, '\0'};
     CharUpperA(text);
     return text[0];
 }
+
+// No code page has an ASCII lead byte, so an ASCII character is one byte.
+const char* next_character(const char* at) { return is_ascii(*at) ? at + (*at != '\0') : CharNextA(at); }
 
 int searchable_length(const char* text, int limit) {
     int length = lstrlenA(text);
@@ -151,7 +163,7 @@ bool chars_equal(char a, char b, Case mode) {
 int find_text(const char* text, const char* pattern, int limit, Case mode) {
     if (!text || !pattern || !*pattern) return -1;
     int last_start = searchable_length(text, limit) - lstrlenA(pattern);
-    for (const char* at = text; at - text <= last_start; at = CharNextA(at)) {
+    for (const char* at = text; at - text <= last_start; at = next_character(at)) {
         if (matches_at(at, pattern, mode)) return int(at - text);
     }
     return -1;
@@ -160,7 +172,7 @@ int find_text(const char* text, const char* pattern, int limit, Case mode) {
 int find_character(const char* text, char character, int limit, Case mode) {
     if (!text) return -1;
     int end = searchable_length(text, limit);
-    for (const char* at = text; at - text < end; at = CharNextA(at)) {
+    for (const char* at = text; at - text < end; at = next_character(at)) {
         if (chars_equal(*at, character, mode)) return int(at - text);
     }
     return -1;
@@ -177,7 +189,7 @@ int find_last_character(const char* text, char character, int limit, Case mode) 
     if (!text) return -1;
     int end = searchable_length(text, limit);
     int last = -1;
-    for (const char* at = text; at - text < end; at = CharNextA(at)) {
+    for (const char* at = text; at - text < end; at = next_character(at)) {
         if (chars_equal(*at, character, mode)) last = int(at - text);
     }
     return last;
@@ -215,7 +227,7 @@ char* replace_all(const char* text, const char* pattern, const char* replacement
             result.length = start;
         } else {
             const char* at = rest;
-            while (*at && !matches_at(at, pattern, mode)) at = CharNextA(at);
+            while (*at && !matches_at(at, pattern, mode)) at = next_character(at);
             stored = append_chars(result, rest, int(at - rest));
             if (!*at) break;
             rest = at + pattern_length;

@@ -25,8 +25,9 @@ char* replace_every_entry(const char* text, int count, EntryText pattern_of,
     char* result = copy_text(text, 0);
     int limit = result ? lstrlenA(result) + kExpansionGrowthLimit : 0;
     for (int i = 0; result && i < count; ++i) {
+        // Most texts name few variables or none: looking costs no copy.
         const char* pattern = pattern_of(i);
-        if (!pattern) continue;
+        if (!pattern || find_text(result, pattern, kWholeText, Case::insensitive) < 0) continue;
         char* next = replace_all(result, pattern, replacement_of(i), Case::insensitive);
         if (next && lstrlenA(next) > limit) {
             heap_free(next);

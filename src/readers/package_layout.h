@@ -20,8 +20,10 @@ struct PackageHeader {
 // reads the system's cached pages in place, so the one pass over a package
 // costs about what a plain read of it does (a read into a buffer is a copy
 // of those pages, and the sum a second pass over the copy). The view bounds
-// the address space and the resident pages the check holds at once.
-constexpr uint32_t kChecksumViewSize = 64u << 20;
+// the address space and the resident pages the check holds at once: the
+// pages of a view stay resident until it is unmapped, so a larger one would
+// grow the working set with the package.
+constexpr uint32_t kChecksumViewSize = 4u << 20;
 
 // The package checksum of a file of the size (see signed_layout.h), in
 // views of at most view_size bytes front to back after one of its head:

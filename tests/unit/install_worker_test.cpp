@@ -216,6 +216,44 @@ TEST_F(InstallWorkerTest, WritesEveryRegistryValueType) {
     EXPECT_EQ(HostRecord::posted, (std::vector<Posted>{{WM_COMMAND, kControlNext}}));
 }
 
+// Values that go back and forth between keys each land under their own
+// key, and every key the phase made is logged once, when it was made.
+TEST_F(InstallWorkerTest, ValuesAlternatingBetweenKeysLandUnderTheirOwn) {
+    ScratchRegistryKey scratch("CarrowWorkerKeys");
+    use_package(small_package());
+    const struct {
+        const char* key;
+        const char* name;
+    } cases[] = {{"A", "One"}, {"A\\Sub", "Two"}, {"A", "Three"}, {"B", "Four"}, {"A", "Five"}, {"a", "Six"}};
+    std::vector<std::string> expected_values;
+    for (const auto& c : cases) {
+        std::string key = scratch.path() + "\\" + c.key;
+        strlist_append(g_state.registry_entries, ("1," + key + "," + c.name + ",1," + c.name).c_str());
+        expected_values.push_back("c,1," + key + "," + c.name);
+    }
+    run_worker();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string key = scratch.path() + "\\" + c.key;
+        DWORD type = 0;
+        DWORD size = 0;
+        void* data = read_registry_value(HKEY_CURRENT_USER, key.c_str(), c.name, &type, &size);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(data)), c.name);
+        heap_free(data);
+    }
+    const std::string below = "e,1," + scratch.path() + "\\";
+    std::vector<std::string> value_lines;
+    std::vector<std::string> key_lines;
+    for (const std::string& line : body_lines()) {
+        if (line.rfind("c,", 0) == 0) value_lines.push_back(line);
+        if (line.rfind(below, 0) == 0) key_lines.push_back(line);
+    }
+    EXPECT_EQ(value_lines, expected_values);
+    EXPECT_EQ(key_lines, (std::vector<std::string>{below + "A", below + "A\\Sub", below + "B"}));
+}
+
 // Root number 9 names no predefined key, so the key cannot be opened: the
 // user's Yes goes on with the next item, No ends the installation uncommitted.
 TEST_F(InstallWorkerTest, KeyFailureAsksWhetherToGoOn) {
