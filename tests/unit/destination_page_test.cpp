@@ -35,10 +35,11 @@ std::string temp_folder() {
     return folder;
 }
 
-// A drive letter that names no drive in this prefix.
+// A drive letter that names no drive in this prefix; from the end of the
+// alphabet, since the disk-full scenario maps Q: while other tests run.
 char missing_drive() {
     const DWORD drives = GetLogicalDrives();
-    for (char letter = 'Q'; letter <= 'Y'; ++letter) {
+    for (char letter = 'Y'; letter > 'Q'; --letter) {
         if (!(drives & (1u << (letter - 'A')))) return letter;
     }
     return 0;
