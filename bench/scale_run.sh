@@ -58,23 +58,6 @@ source = "payload"
 TOML
 }
 
-# The largest peak resident size, in kB, of the processes whose program (the
-# first word of the command line, under Wine the Windows program's path)
-# matches, polled until the file $2 appears; written to $3. The driver and
-# the wrappers carry the path only as an argument.
-watch_peak_memory() {  # PATTERN STOP_FILE OUT_FILE
-  local peak=0 pid hwm
-  until [ -e "$2" ]; do
-    for pid in $(pgrep -f "$1"); do
-      { tr '\0' '\n' <"/proc/$pid/cmdline"; } 2>/dev/null | head -n 1 | grep -Eq "$1" || continue
-      hwm=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
-      [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
-    done
-    echo "$peak" >"$3"
-    sleep 0.2
-  done
-}
-
 # Runs carrow-driver with the steps while the memory of matching processes
 # is watched; its output goes to $2.
 drive_watched() {  # PATTERN OUTPUT STEPS...
