@@ -70,7 +70,7 @@ make_large_files() {  # FOLDER COUNT
 }
 
 # The largest peak resident size, in kB, of the processes whose program (the
-# first word of the command line that is not empty: under Wine the Windows
+# first word of the command line that is not blank: under Wine the Windows
 # program's path, or for the uninstaller's copy, started with only the log's
 # path, that path) matches, polled until the file $2 appears; written to $3.
 # The driver and the wrappers carry the path only as a later argument.
@@ -78,7 +78,7 @@ watch_peak_memory() {  # PATTERN STOP_FILE OUT_FILE
   local peak=0 pid hwm
   until [ -e "$2" ]; do
     for pid in $(pgrep -f "$1"); do
-      { tr '\0' '\n' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -m 1 . | grep -Eq "$1" || continue
+      { tr '\0' '\n' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -m 1 "[^[:space:]]" | grep -Eq "$1" || continue
       hwm=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
       [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
     done

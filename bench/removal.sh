@@ -72,7 +72,7 @@ remove_ours() {  # OUTPUT
   watch_peak_memory "$product.uninstall\\.log\$" "$stop" "$1.peak" &
   local watcher=$!
   "$build/wine-run" "$carrow_driver" print-time launch launch "$(winpath "$folder_host/uninstall.exe")" "" \
-    wait-message-box 60 press 6 wait-exit 0 60 follow-window "$product Uninstall" "#32770" 60 \
+    wait-message-box 60 print-time question press 6 wait-exit 0 60 follow-window "$product Uninstall" "#32770" 60 \
     wait-message-box 3600 print-time done \
     expect-message-box "$product Uninstall" "$product have been succesfully removed from your computer." none \
     press 1 >"$1" 2>&1 || status=$?
@@ -118,7 +118,7 @@ pause_seconds() { echo "$1 * (1000 / $1) / 1000" | bc; }
 
 measure_removal() {  # SHAPE FILES
   local shape=$1 files=$2 tree="$work/tree-$1-$2" run o p m
-  local ours=() peer=() peaks=()
+  local ours=() after_yes=() peer=() peaks=() y
   rm -rf "$tree"
   make_case_tree "$shape" "$files" "$tree"
   place_tree "$tree"
@@ -130,19 +130,20 @@ measure_removal() {  # SHAPE FILES
     remove_ours "$work/ours.out" || give_up "$shape $files: our removal failed: $(tail -2 "$work/ours.out")"
     for _ in $(seq 1 40); do [ -e "$folder_host" ] || break; sleep 0.25; done
     [ ! -e "$folder_host" ] || give_up "$shape $files: our removal left $(find "$folder_host" | head -3)"
-    o=$(span "$work/ours.out" done launch) m=$(cat "$work/ours.out.peak")
+    o=$(span "$work/ours.out" done launch) y=$(span "$work/ours.out" done question) m=$(cat "$work/ours.out.peak")
     place_tree "$tree"
     remove_peer "$work/peer.out" || give_up "$shape $files: the peer's removal failed: $(tail -2 "$work/peer.out")"
     [ "$(find "$folder_host" -type f | wc -l)" -le 1 ] || give_up "$shape $files: the peer's removal left files"
     p=$(span "$work/peer.out" done launch)
     [ "$run" -eq 0 ] && continue
-    ours+=("$o") peer+=("$p") peaks+=("$m")
+    ours+=("$o") after_yes+=("$y") peer+=("$p") peaks+=("$m")
   done
   rm -rf "$target_host" "$tree"
-  local mo mp mm pauses
-  mo=$(median "${ours[@]}") mp=$(median "${peer[@]}") mm=$(median "${peaks[@]}") pauses=$(pause_seconds "$lines")
-  printf '| %s, %s files, %s log lines | %.3f | %.3f | %.3f | %.2f | %.3f ms | %s kB |\n' "$shape" "$files" "$lines" \
-    "$mo" "$mp" "$pauses" "$(echo "$mo / ($mp + $pauses)" | bc -l)" "$(echo "$mo * 1000 / $lines" | bc -l)" "$mm"
+  local mo my mp mm pauses
+  mo=$(median "${ours[@]}") my=$(median "${after_yes[@]}") mp=$(median "${peer[@]}") mm=$(median "${peaks[@]}")
+  pauses=$(pause_seconds "$lines")
+  printf '| %s, %s files, %s log lines | %.3f | %.3f | %.3f | %.3f | %.2f | %.3f ms | %s kB |\n' "$shape" "$files" \
+    "$lines" "$mo" "$my" "$mp" "$pauses" "$(echo "$mo / ($mp + $pauses)" | bc -l)" "$(echo "$mo * 1000 / $lines" | bc -l)" "$mm"
 }
 
 measure_leftovers() {  # FILES
@@ -161,8 +162,8 @@ mkdir -p "$work"
 build_driver || give_up "the bench driver did not build"
 make_peer_uninstaller || give_up "the peer's uninstaller was not made"
 echo "medians of $runs runs, seconds (whole runs; ours until its success message):"
-echo "| case | ours | peer RMDir /r | our pauses | ours / (peer + pauses) | ours a line | our peak VmHWM |"
-echo "|---|---|---|---|---|---|---|"
+echo "| case | ours | ours, Yes to the end | peer RMDir /r | our pauses | ours / (peer + pauses) | ours a line | our peak VmHWM |"
+echo "|---|---|---|---|---|---|---|---|"
 for case in "${cases[@]}"; do
   if [ "${case%%:*}" = leftovers ]; then measure_leftovers "${case##*:}"; else measure_removal "${case%%:*}" "${case##*:}"; fi
 done
