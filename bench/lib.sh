@@ -69,16 +69,18 @@ make_large_files() {  # FOLDER COUNT
   done
 }
 
-# The largest peak resident size, in kB, of the processes whose program (the
-# first word of the command line that is not blank: under Wine the Windows
-# program's path, or for the uninstaller's copy, started with only the log's
-# path, that path) matches, polled until the file $2 appears; written to $3.
-# The driver and the wrappers carry the path only as a later argument.
+# The largest peak resident size, in kB, of the processes whose command line
+# (its words joined by spaces, without the blanks around them) matches,
+# polled until the file $2 appears; written to $3. Under Wine the command
+# line starts with the Windows program's path, split at its spaces, or for
+# the uninstaller's copy, started with only the log's path, with that path:
+# anchored at the start, a pattern leaves out the driver and the wrappers,
+# which carry the path only as a later argument.
 watch_peak_memory() {  # PATTERN STOP_FILE OUT_FILE
   local peak=0 pid hwm
   until [ -e "$2" ]; do
-    for pid in $(pgrep -f "$1"); do
-      { tr '\0' '\n' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -m 1 "[^[:space:]]" | grep -Eq "$1" || continue
+    for pid in $(pgrep -f "${1#^}"); do
+      { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | sed 's/^ *//; s/ *$//' | grep -Eq "$1" || continue
       hwm=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
       [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
     done
