@@ -35,16 +35,21 @@ bool is_gone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERR
 // just deleted makes the system read its whole folder, which made a removal
 // from one large folder grow with the square of its files. Only a refused
 // delete clears the attributes (a read-only file refuses), once, as most
-// files have none to clear; a file the window could not take is looked for
-// at its end, so an unusual refusal is judged as before. The tick count
-// wraps after 49 days; the unsigned difference does not care.
+// files have none to clear; later tries pause between them, so that they do
+// not starve the program holding the file. A file the window could not take
+// is looked for at its end, so an unusual refusal is judged as before. The
+// tick count wraps after 49 days; the unsigned difference does not care.
 bool delete_within_window(const char* path) {
     bool cleared = false;
     for (DWORD start = GetTickCount(); !DeleteFileA(path);) {
         if (is_gone(GetLastError())) return true;
         if (GetTickCount() - start > kDeletionWindow) return !path_exists(path);
-        if (!cleared) cleared = SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-        else Sleep(kDeletionPause);
+        if (cleared) {
+            Sleep(kDeletionPause);
+        } else {
+            SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+            cleared = true;
+        }
     }
     return true;
 }
