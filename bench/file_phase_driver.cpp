@@ -12,6 +12,8 @@
 //                           log (its duplicate check included)
 //   remove LOG              the uninstall worker replaying an install log
 //                           without a window (so without its pauses)
+//   leftovers FOLDER        the leftover view of FOLDER in a tree with check
+//                           boxes: expanding it, Select all, Delete
 // Each prints one line: the mode, the seconds, and what it handled.
 #include <windows.h>
 #include <commctrl.h>
@@ -33,6 +35,7 @@
 #include "package/stream_decoder.h"
 #include "program/startup.h"
 #include "readers/archive_walk.h"
+#include "uninstall/leftover_tree.h"
 #include "uninstall/silent_rollback.h"
 #include "uninstall/uninstall_worker.h"
 
@@ -250,6 +253,57 @@ int time_remove(const char* log) {
     return result == kWorkerFinished ? 0 : 1;
 }
 
+// Lets the tree paint what a step changed, as the window's loop would.
+void pump_messages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+HWND make_leftover_tree() {
+    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 480, 400, nullptr, nullptr, nullptr,
+                                nullptr);
+    constexpr DWORD kTreeStyle =
+        TVS_CHECKBOXES | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_DISABLEDRAGDROP;
+    HWND tree = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE | kTreeStyle, 0, 0, 480, 400, host,
+                                nullptr, nullptr, nullptr);
+    UpdateWindow(tree);  // the check-box images come with the first painting
+    return tree;
+}
+
+int count_items(HWND tree, HTREEITEM parent) {
+    int count = 0;
+    for (HTREEITEM child = TreeView_GetChild(tree, parent); child; child = TreeView_GetNextSibling(tree, child)) {
+        count += 1 + count_items(tree, child);
+    }
+    return count;
+}
+
+int time_leftovers(const char* folder) {
+    if (!start_state()) return 2;
+    HWND tree = make_leftover_tree();
+    HWND delete_button = CreateWindowExA(0, "BUTTON", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    StrList folders = {};
+    strlist_create(folders);
+    strlist_append(folders, folder);
+    show_leftover_folders(tree, folders);
+    pump_messages();
+    HTREEITEM top = TreeView_GetChild(tree, nullptr);
+    Stopwatch expand;
+    TreeView_Expand(tree, top, TVE_EXPAND);
+    expand_leftover_item(tree, top);
+    pump_messages();
+    std::printf("expand %.4f s, %d items\n", expand.seconds(), count_items(tree, nullptr));
+    Stopwatch select;
+    select_all_leftovers(tree, delete_button);
+    pump_messages();
+    std::printf("select-all %.4f s\n", select.seconds());
+    Stopwatch remove;
+    delete_checked_leftovers(tree);
+    pump_messages();
+    std::printf("delete %.4f s, %d items left\n", remove.seconds(), count_items(tree, nullptr));
+    return GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,7 +314,8 @@ int main(int argc, char** argv) {
     if (argc == 4 && !std::strcmp(argv[1], "read")) return time_read(argv[2], argv[3]);
     if (argc == 3 && !std::strcmp(argv[1], "log")) return time_log(argv[2]);
     if (argc == 3 && !std::strcmp(argv[1], "remove")) return time_remove(argv[2]);
+    if (argc == 3 && !std::strcmp(argv[1], "leftovers")) return time_leftovers(argv[2]);
     std::fprintf(stderr, "usage: install PACKAGE FOLDER | copy SOURCE FOLDER | inflate PACKAGE | check PACKAGE"
-                         " | read FILE BYTES | log COUNT | remove LOG\n");
+                         " | read FILE BYTES | log COUNT | remove LOG | leftovers FOLDER\n");
     return 2;
 }

@@ -43,17 +43,18 @@ copy_python_library() {  # FOLDER
     --exclude='./config-*' --exclude='./site-packages' --exclude='./dist-packages' -cf - . | tar -C "$1" -xf -
 }
 
-# COUNT small files (4,000 bytes of Python source each), a hundred to a
-# folder; the sources are read again as often as the count needs.
-make_small_tree() {  # FOLDER COUNT
-  local folder=$1 count=$2 piece=4000 round
+# COUNT small files (4,000 bytes of Python source each), a hundred (or
+# PER_FOLDER) to a folder dir0, dir1...; the sources are read again as often
+# as the count needs.
+make_small_tree() {  # FOLDER COUNT [PER_FOLDER]
+  local folder=$1 count=$2 per=${3:-100} piece=4000 round
   mkdir -p "$folder"
   for ((round = 0; round < 16; round++)); do find /usr/lib/python3* -name '*.py' -type f | sort | xargs cat 2>/dev/null; done |
     head -c $((count * piece)) | split -b $piece -a 5 -d - "$folder/file"
   local i=0 name
   for name in "$folder"/file*; do
-    mkdir -p "$folder/dir$((i / 100))"
-    mv "$name" "$folder/dir$((i / 100))/${name##*/}.py"
+    mkdir -p "$folder/dir$((i / per))"
+    mv "$name" "$folder/dir$((i / per))/${name##*/}.py"
     i=$((i + 1))
   done
 }
@@ -87,15 +88,18 @@ make_compressible_file() {  # FILE MIB
   return 0  # the cut ends the readers early
 }
 
-# The largest peak resident size, in kB, of the processes whose program (the
-# first word of the command line, under Wine the Windows program's path)
-# matches, polled until the file $2 appears; written to $3. The driver and
-# the wrappers carry the path only as an argument.
+# The largest peak resident size, in kB, of the processes whose command line
+# (its words joined by spaces, without the blanks around them) matches,
+# polled until the file $2 appears; written to $3. Under Wine the command
+# line starts with the Windows program's path, split at its spaces, or for
+# the uninstaller's copy, started with only the log's path, with that path:
+# anchored at the start, a pattern leaves out the driver and the wrappers,
+# which carry the path only as a later argument.
 watch_peak_memory() {  # PATTERN STOP_FILE OUT_FILE
   local peak=0 pid hwm
   until [ -e "$2" ]; do
-    for pid in $(pgrep -f "$1"); do
-      { tr '\0' '\n' <"/proc/$pid/cmdline"; } 2>/dev/null | head -n 1 | grep -Eq "$1" || continue
+    for pid in $(pgrep -f "${1#^}"); do
+      { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | sed 's/^ *//; s/ *$//' | grep -Eq "$1" || continue
       hwm=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
       [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
     done

@@ -122,7 +122,7 @@ NSI
 }
 
 # Matches the Windows program's path, the first word of its command line.
-program_pattern() { printf '\\\\%s( |$)' "${1//./\\.}"; }  # PROGRAM
+program_pattern() { printf '^[^ ]*\\\\%s( |$)' "${1//./\\.}"; }  # PROGRAM
 
 install_wizard() {  # NAME OUTPUT
   drive_watched "$(program_pattern ours.exe)" "$2" print-time launch launch "$(winpath "$work/$1/ours.exe")" "" \

@@ -1,75 +1,170 @@
 #!/usr/bin/env bash
-# Benchmark: removing 20,000 installed files. The uninstall worker replays an
-# install log of the tree without a window, so without the pauses it makes
-# for a watching user (at most one second over a whole removal), inside one
-# Wine process (bench/file_phase_driver.cpp, mode remove); against deleting
-# the same tree with the platform's own command, cmd /c rmdir /s /q, whose
-# process start-up (cmd /c exit) is subtracted. Never part of the build or
-# the tests; always exits 0.
-#   bench/removal.sh [BUILD_DIR] [RUNS] [FILES]
+# Benchmark: removing an installed product of many small files, ours against
+# the peer's, each as a whole run under Wine:
+#   ours: the real uninstaller (the stub without an archive, as uninstall.exe
+#   beside an install log of the tree) launched by carrow-driver, its
+#   question answered, its window shown, until its success message;
+#   the peer: an uninstaller made by makensis whose uninstall section is
+#   RMDir /r of the folder, run in place with /S until it exits.
+# Ours makes deliberate pauses for a watching user (1000 / lines ms before
+# each line, so at most one second in all); the goal allows for them.
+# The peak resident size of our uninstaller's copy is polled from /proc.
+# Then the leftover view of a folder of files not in the log, in one Wine
+# process (bench driver, mode leftovers): expanding it, Select all, Delete.
+# Never part of the build or the tests; always exits 0.
+#   bench/removal.sh [BUILD_DIR] [RUNS] [CASE...]
+# A case is SHAPE:FILES, SHAPE nested (a hundred files a folder), flat (one
+# folder) or leftovers (the leftover view of one folder); default
+# nested:1000 nested:5000 nested:20000 flat:20000 leftovers:20000.
+# CARROW_BENCH_STUB names another stub to measure.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-3}
-count=${3:-20000}
-if [ -z "${DISPLAY:-}" ]; then exec "$root/scripts/with-display.sh" "$root/scripts/with-wine.sh" "$build" "$0" "$build" "$runs" "$count"; fi
+shift $(($# < 2 ? $# : 2))
+cases=("$@")
+[ ${#cases[@]} -gt 0 ] || cases=(nested:1000 nested:5000 nested:20000 flat:20000 leftovers:20000)
+if [ -z "${DISPLAY:-}" ]; then
+  exec "$root/scripts/with-display.sh" "$root/scripts/with-wine.sh" "$build" "$0" "$build" "$runs" "${cases[@]}"
+fi
 source "$root/bench/lib.sh"
+stub=${CARROW_BENCH_STUB:-$cross/src/carrowsetup.exe}
 work="$build/bench/removal"
+product="Removal Bench"
 target_host="$prefix/drive_c/users/$test_user/Temp/carrow-removal"
 target_wine="C:\\users\\$test_user\\Temp\\carrow-removal"
+folder_host="$target_host/$product"
+folder_wine="$target_wine\\$product"
 say() { echo "removal bench: $*" >&2; }
 give_up() { say "$*; no figures"; exit 0; }
-now() { date +%s.%N; }
-elapsed() { echo "$(now) - $1" | bc -l; }
+time_of() { sed -n "s/^time $1 //p" "$2"; }  # LABEL OUTPUT
+span() { echo "$(time_of "$2" "$1") - $(time_of "$3" "$1")" | bc -l; }  # OUTPUT LATER EARLIER
 
-place_tree() {
+make_case_tree() {  # SHAPE FILES FOLDER
+  if [ "$1" = flat ]; then make_small_tree "$3" "$2" "$2"; else make_small_tree "$3" "$2"; fi
+}
+
+place_tree() {  # TREE
   rm -rf "$target_host"
-  cp -r "$work/tree" "$target_host"
+  mkdir -p "$target_host"
+  cp -r "$1" "$folder_host"
   give_to_wine_user "$target_host"
 }
 
-# The log an installation of the tree writes: each folder before its files.
-write_log() {
+# The log an installation of the folder writes: each folder before its
+# files, the uninstaller and its log among them.
+write_log() {  # LOG
   {
-    printf '%s\n' "=== Carrowsetup log file ===" "Removal Bench" "Removal Bench" \
+    printf '%s\n' "=== Carrowsetup log file ===" "$product" "$product" \
       "0,0x800000,0x2000000,0x2000000,0x1000000,MS Sans Serif,0,MS Sans Serif,0"
-    find "$target_host" \( -type d -printf 'a,%p\n' \) -o \( -type f -printf 'b,%p\n' \) |
+    find "$folder_host" \( -type d -printf 'a,%p\n' \) -o \( -type f -printf 'b,%p\n' \) |
       sed "s#^\(.\),$target_host#\1,${target_wine//\\//}#" | tr / '\\'
-  } >"$work/removal.log"
+    printf 'b,%s\n' "$folder_wine\\uninstall.exe" "$folder_wine\\uninstall.log"
+  } >"$1"
+}
+
+remove_ours() {  # OUTPUT
+  local stop="$work/stop-watch" status=0
+  cp "$stub" "$folder_host/uninstall.exe"
+  cp "$work/removal.log" "$folder_host/uninstall.log"
+  give_to_wine_user "$folder_host"
+  rm -f "$stop"
+  watch_peak_memory "^[^ ]*$product.uninstall\\.log" "$stop" "$1.peak" &
+  local watcher=$!
+  "$build/wine-run" "$carrow_driver" print-time launch launch "$(winpath "$folder_host/uninstall.exe")" "" \
+    wait-message-box 60 print-time question press 6 wait-exit 0 60 follow-window "$product Uninstall" "#32770" 60 \
+    wait-message-box 3600 print-time done \
+    expect-message-box "$product Uninstall" "$product have been succesfully removed from your computer." none \
+    press 1 >"$1" 2>&1 || status=$?
+  touch "$stop"
+  wait $watcher
+  return $status
+}
+
+remove_peer() {  # OUTPUT
+  cp "$work/peer/uninst.exe" "$folder_host/uninst.exe"
+  give_to_wine_user "$folder_host"
+  "$build/wine-run" "$carrow_driver" print-time launch launch "$(winpath "$folder_host/uninst.exe")" \
+    "/S _?=$folder_wine" wait-exit 0 3600 print-time done >"$1" 2>&1
+}
+
+# The peer's uninstaller, written by a silent install of a package that
+# holds nothing else.
+make_peer_uninstaller() {
+  mkdir -p "$work/peer"
+  cat >"$work/peer/peer.nsi" <<NSI
+Unicode false
+Name "$product"
+OutFile "$work/peer/setup.exe"
+InstallDir "$target_wine\\peer"
+RequestExecutionLevel user
+Section
+  SetOutPath "\$INSTDIR"
+  WriteUninstaller "\$INSTDIR\\uninst.exe"
+SectionEnd
+Section "Uninstall"
+  RMDir /r "\$INSTDIR"
+SectionEnd
+NSI
+  makensis -V1 "$work/peer/peer.nsi" >/dev/null || return 1
+  rm -rf "$target_host" && mkdir -p "$target_host" && give_to_wine_user "$target_host" "$work"
+  "$build/wine-run" "$carrow_driver" launch "$(winpath "$work/peer/setup.exe")" "/S /D=$target_wine\\peer" \
+    wait-exit 0 120 >/dev/null 2>&1 || return 1
+  cp "$target_host/peer/uninst.exe" "$work/peer/uninst.exe"
+}
+
+# Of our pauses: 1000 / lines ms (integer division) before each line.
+pause_seconds() { echo "$1 * (1000 / $1) / 1000" | bc; }
+
+measure_removal() {  # SHAPE FILES
+  local shape=$1 files=$2 tree="$work/tree-$1-$2" run o p m
+  local ours=() after_yes=() peer=() peaks=() y
+  rm -rf "$tree"
+  make_case_tree "$shape" "$files" "$tree"
+  place_tree "$tree"
+  write_log "$work/removal.log"
+  local lines
+  lines=$(($(wc -l <"$work/removal.log") - 4))
+  for ((run = 0; run <= runs; run++)); do  # run 0 warms the caches and is not counted
+    place_tree "$tree"
+    remove_ours "$work/ours.out" || give_up "$shape $files: our removal failed: $(tail -2 "$work/ours.out")"
+    for _ in $(seq 1 40); do [ -e "$folder_host" ] || break; sleep 0.25; done
+    [ ! -e "$folder_host" ] || give_up "$shape $files: our removal left $(find "$folder_host" | head -3)"
+    o=$(span "$work/ours.out" done launch) y=$(span "$work/ours.out" done question) m=$(cat "$work/ours.out.peak")
+    place_tree "$tree"
+    remove_peer "$work/peer.out" || give_up "$shape $files: the peer's removal failed: $(tail -2 "$work/peer.out")"
+    [ "$(find "$folder_host" -type f | wc -l)" -le 1 ] || give_up "$shape $files: the peer's removal left files"
+    p=$(span "$work/peer.out" done launch)
+    [ "$run" -eq 0 ] && continue
+    ours+=("$o") after_yes+=("$y") peer+=("$p") peaks+=("$m")
+  done
+  rm -rf "$target_host" "$tree"
+  local mo my mp mm pauses
+  mo=$(median "${ours[@]}") my=$(median "${after_yes[@]}") mp=$(median "${peer[@]}") mm=$(median "${peaks[@]}")
+  pauses=$(pause_seconds "$lines")
+  printf '| %s, %s files, %s log lines | %.3f | %.3f | %.3f | %.3f | %.2f | %.3f ms | %s kB |\n' "$shape" "$files" \
+    "$lines" "$mo" "$my" "$mp" "$pauses" "$(echo "$mo / ($mp + $pauses)" | bc -l)" "$(echo "$mo * 1000 / $lines" | bc -l)" "$mm"
+}
+
+measure_leftovers() {  # FILES
+  local folder="$target_host/leftovers" out="$work/leftovers.out"
+  rm -rf "$target_host"
+  make_small_tree "$folder" "$1" "$1"
+  give_to_wine_user "$target_host"
+  driver leftovers "$target_wine\\leftovers\\dir0" >"$out" || say "the leftover view left files: $(tail -2 "$out")"
+  printf '| leftover view, one folder of %s files | expand %s s | Select all %s s | Delete %s s |\n' "$1" \
+    "$(seconds_of expand <"$out")" "$(seconds_of select-all <"$out")" "$(seconds_of delete <"$out")"
+  rm -rf "$target_host"
 }
 
 rm -rf "$work"
 mkdir -p "$work"
-make_small_tree "$work/tree" "$count"
-build_driver || give_up "the driver did not build"
-place_tree
-write_log
-give_to_wine_user "$work"
-lines=$(wc -l <"$work/removal.log")
-
-worker=() worker_process=() rmdir=() start=()
-for ((run = 0; run <= runs; run++)); do  # run 0 warms the caches and is not counted
-  place_tree
-  t=$(now)
-  w=$(driver remove "$(winpath "$work/removal.log")" | seconds_of remove)
-  wp=$(elapsed "$t")
-  [ -n "$w" ] && [ ! -e "$target_host" ] || give_up "the worker did not remove the tree (run $run)"
-  place_tree
-  t=$(now)
-  "$build/wine-run" cmd /c rmdir /s /q "$target_wine"
-  r=$(elapsed "$t")
-  [ ! -e "$target_host" ] || give_up "rmdir did not remove the tree (run $run)"
-  t=$(now)
-  "$build/wine-run" cmd /c exit
-  s=$(elapsed "$t")
-  [ "$run" -eq 0 ] && continue
-  worker+=("$w") worker_process+=("$wp") rmdir+=("$r") start+=("$s")
+build_driver || give_up "the bench driver did not build"
+make_peer_uninstaller || give_up "the peer's uninstaller was not made"
+echo "medians of $runs runs, seconds (whole runs; ours until its success message):"
+echo "| case | ours | ours, Yes to the end | peer RMDir /r | our pauses | ours / (peer + pauses) | ours a line | our peak VmHWM |"
+echo "|---|---|---|---|---|---|---|---|"
+for case in "${cases[@]}"; do
+  if [ "${case%%:*}" = leftovers ]; then measure_leftovers "${case##*:}"; else measure_removal "${case%%:*}" "${case##*:}"; fi
 done
-
-mw=$(median "${worker[@]}") mp=$(median "${worker_process[@]}") mr=$(median "${rmdir[@]}") ms=$(median "${start[@]}")
-echo "tree: $(find "$work/tree" -type f | wc -l) files in $(find "$work/tree" -mindepth 1 -type d | wc -l) folders, log $lines lines"
-echo "medians of $runs runs, seconds:"
-printf '  worker (in process) %.3f  worker process %.3f  rmdir /s /q %.3f  cmd start %.3f\n' "$mw" "$mp" "$mr" "$ms"
-printf '  worker / (rmdir - cmd start)  %.2f\n' "$(echo "$mw / ($mr - $ms)" | bc -l)"
-printf '  worker process / rmdir        %.2f\n' "$(echo "$mp / $mr" | bc -l)"
 exit 0

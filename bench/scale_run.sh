@@ -84,7 +84,7 @@ temp_before=$(temp_leftovers)
 
 say "installing through the wizard"
 caption="$product Setup"
-drive_watched 'scale-setup\.exe' "$work/install.out" print-time launch \
+drive_watched '^[^ ]*scale-setup\.exe' "$work/install.out" print-time launch \
   launch "$(winpath "$work/scale-setup.exe")" "" wait-window "$caption" "#32770" 600 print-time window \
   select-page expect-text 1001 "Select destination folder" expect-text 1018 "$target_wine" \
   select-frame click 1011 select-page expect-text 1001 "Ready to install" \
@@ -98,7 +98,7 @@ command=$(registration)
 [ "$command" = "\"$target_wine\\uninstall.exe\"" ] || fail "the registration reads '$command'"
 
 say "removing with the registered uninstaller"
-drive_watched 'CRW[0-9A-Fa-f]*\.tmp|carrow-scale.*uninstall\.exe' "$work/uninstall.out" print-time launch \
+drive_watched '^[^ ]*(CRW[0-9A-Fa-f]*\.tmp|carrow-scale.*uninstall\.(exe|log))' "$work/uninstall.out" print-time launch \
   launch "${command//\"/}" "" wait-message-box 60 \
   expect-message-box "$product Uninstall" "Are you sure you want to completely remove $product?" question \
   print-time confirm press 6 wait-exit 0 60 follow-window "$product Uninstall" "#32770" 60 \

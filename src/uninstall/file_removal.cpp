@@ -29,12 +29,27 @@ constexpr char kConfirmText[] =
     "being used. This may cause some programs not to function if they \nstill require any of this "
     "files. Are you sure you want to proceed?";
 
-// The tick count wraps after 49 days; the unsigned difference does not care.
+bool is_gone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// Whether the file is gone is told by the delete itself: a look for a name
+// just deleted makes the system read its whole folder, which made a removal
+// from one large folder grow with the square of its files. Only a refused
+// delete clears the attributes (a read-only file refuses), once, as most
+// files have none to clear; later tries pause between them, so that they do
+// not starve the program holding the file. A file the window could not take
+// is looked for at its end, so an unusual refusal is judged as before. The
+// tick count wraps after 49 days; the unsigned difference does not care.
 bool delete_within_window(const char* path) {
-    DWORD start = GetTickCount();
-    while (path_exists(path)) {
-        if (GetTickCount() - start > kDeletionWindow) return false;
-        if (!DeleteFileA(path)) Sleep(kDeletionPause);
+    bool cleared = false;
+    for (DWORD start = GetTickCount(); !DeleteFileA(path);) {
+        if (is_gone(GetLastError())) return true;
+        if (GetTickCount() - start > kDeletionWindow) return !path_exists(path);
+        if (cleared) {
+            Sleep(kDeletionPause);
+        } else {
+            SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+            cleared = true;
+        }
     }
     return true;
 }
@@ -44,7 +59,6 @@ bool ask_to_retry(HWND window, const char* path) {
 }
 
 void delete_or_schedule(HWND window, const char* path) {
-    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     bool deleted = delete_within_window(path);
     while (!deleted && window && ask_to_retry(window, path)) deleted = delete_within_window(path);
     if (!deleted) strlist_append(g_state.restart_deletions, path);
@@ -67,9 +81,13 @@ bool user_keeps_shared_file(HWND window, const char* path) {
 
 }  // namespace
 
+// A file waiting to be replaced at restart keeps its place, its attributes
+// cleared as every removed file's are.
 void remove_installed_file(HWND window, const char* path) {
-    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-    if (strlist_find(g_state.pending_targets, path, 0, 0) >= 0) return;
+    if (strlist_find(g_state.pending_targets, path, 0, 0) >= 0) {
+        SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+        return;
+    }
     delete_or_schedule(window, path);
 }
 

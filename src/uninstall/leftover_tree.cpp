@@ -46,10 +46,13 @@ void for_each_entry(const char* folder, EntryVisitor visit, void* context) {
 
 // Removes a file, or a folder with all it holds. A junction or symbolic link
 // goes as a link only: what it points at belongs to some other tree.
+// A file's attributes are cleared only when it is read-only, the one
+// attribute that refuses a delete: a folder of many files pays for one call
+// a file, not two.
 void remove_entry(const char* path, DWORD attributes) {
     bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+        if (folder || (attributes & FILE_ATTRIBUTE_READONLY)) SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
         if (folder) {
             for_each_entry(path, [](const char* inner, const WIN32_FIND_DATAA& entry, void*) {
                 remove_entry(inner, entry.dwFileAttributes);
@@ -101,6 +104,35 @@ void set_check(HWND tree, HTREEITEM item, bool checked) {
 
 void set_redraw(HWND tree, bool redraw) { SendMessageA(tree, WM_SETREDRAW, redraw, 0); }
 
+bool is_expanded(HWND tree, HTREEITEM item) {
+    return SendMessageA(tree, TVM_GETITEMSTATE, WPARAM(item), TVIS_EXPANDED) & TVIS_EXPANDED;
+}
+
+using ItemChange = void (*)(HWND tree, HTREEITEM item);
+
+// The tree measures its scroll range over every item it shows whenever a
+// shown item is added or changes, which made filling or ticking a large open
+// folder take time growing with the square of its items. Below a collapsed
+// item nothing is shown: the change is made with the item collapsed, and the
+// item is opened again afterwards. Where the user's view is to stay, the
+// selection and the first row shown are put back.
+void change_collapsed(HWND tree, HTREEITEM item, ItemChange change, bool keep_view) {
+    if (!is_expanded(tree, item)) {
+        change(tree, item);
+        return;
+    }
+    HTREEITEM selected = related_item(tree, nullptr, TVGN_CARET);
+    HTREEITEM first_shown = related_item(tree, nullptr, TVGN_FIRSTVISIBLE);
+    SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, LPARAM(item));
+    change(tree, item);
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, LPARAM(item));
+    if (!keep_view) return;
+    if (related_item(tree, nullptr, TVGN_CARET) != selected) {
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(selected));
+    }
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, LPARAM(first_shown));
+}
+
 // Writes the item's full path, the texts from its top-level item down joined
 // with backslashes, into a buffer of kPathRoom characters and returns the
 // item's kind; a placeholder's when the path would not fit.
@@ -115,11 +147,17 @@ LPARAM read_item_path(HWND tree, HTREEITEM item, char* path) {
     return read_item(tree, item, end);
 }
 
-int small_icon(const char* path, UINT flags) {
+// The icon of the item's kind, and for a file of its extension, without
+// touching the entry: the shell, asked for a real path, reads the whole
+// folder that holds it, so a folder of many files took time growing with the
+// square of its files to list.
+int small_icon(const char* path, LPARAM kind, UINT flags) {
     SHFILEINFOA info;
     info.iIcon = 0;
+    DWORD attributes = kind == kFolderItem ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     if (g_shell_functions.get_file_info) {
-        g_shell_functions.get_file_info(path, 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | flags);
+        g_shell_functions.get_file_info(path, attributes, &info, sizeof info,
+                                        SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES | flags);
     }
     return info.iIcon;
 }
@@ -134,8 +172,8 @@ void insert_item(HWND tree, HTREEITEM parent, const char* path, LPARAM kind, boo
     TVITEMA& item = insert.item;
     item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
     item.pszText = const_cast<char*>(parent ? name_part(path) : path);
-    item.iImage = small_icon(path, 0);
-    item.iSelectedImage = small_icon(path, SHGFI_OPENICON);
+    item.iImage = small_icon(path, kind, 0);
+    item.iSelectedImage = kind == kFolderItem ? small_icon(path, kind, SHGFI_OPENICON) : item.iImage;
     item.lParam = kind;
     item.stateMask = TVIS_STATEIMAGEMASK;
     item.state = INDEXTOSTATEIMAGEMASK(checked ? kCheckedImage : kUncheckedImage);
@@ -187,6 +225,8 @@ void check_descendants(HWND tree, HTREEITEM parent) {
     }
 }
 
+void check_descendants_collapsed(HWND tree, HTREEITEM item) { change_collapsed(tree, item, check_descendants, true); }
+
 // Whether any item below the parent, other than the one named, is ticked.
 bool holds_checked(HWND tree, HTREEITEM parent, HTREEITEM other_than) {
     for (HTREEITEM child = first_child(tree, parent); child; child = related_item(tree, child, TVGN_NEXT)) {
@@ -230,10 +270,10 @@ void apply_tick_rules(HWND tree, HTREEITEM item, HWND delete_button) {
     set_redraw(tree, false);
     bool anything_ticked = !is_checked(tree, item);
     if (anything_ticked) {
-        check_descendants(tree, item);
+        check_descendants_collapsed(tree, item);
     } else {
         for (HTREEITEM above = item; (above = related_item(tree, above, TVGN_PARENT));) set_check(tree, above, false);
-        if (!(SendMessageA(tree, TVM_GETITEMSTATE, WPARAM(item), TVIS_EXPANDED) & TVIS_EXPANDED)) {
+        if (!is_expanded(tree, item)) {
             if (HTREEITEM child = first_child(tree, item)) set_check(tree, child, false);
         }
         anything_ticked = holds_checked(tree, nullptr, item);
@@ -262,7 +302,7 @@ void expand_leftover_item(HWND tree, HTREEITEM item) {
     set_redraw(tree, false);
     char text[kItemTextRoom];
     HTREEITEM child = first_child(tree, item);
-    if (!child || read_item(tree, child, text) == kPlaceholderItem) list_folder(tree, item);
+    if (!child || read_item(tree, child, text) == kPlaceholderItem) change_collapsed(tree, item, list_folder, false);
     set_redraw(tree, true);
 }
 
@@ -283,7 +323,10 @@ void key_on_leftover_item(HWND tree, WORD key, HWND delete_button) {
 
 void select_all_leftovers(HWND tree, HWND delete_button) {
     set_redraw(tree, false);
-    check_descendants(tree, nullptr);
+    for (HTREEITEM top = first_child(tree, nullptr); top; top = related_item(tree, top, TVGN_NEXT)) {
+        set_check(tree, top, true);
+        check_descendants_collapsed(tree, top);
+    }
     set_redraw(tree, true);
     EnableWindow(delete_button, TRUE);
 }

@@ -227,6 +227,28 @@ TEST_F(LeftoverTreeTest, SelectAllThenDeleteEmptiesDiskAndTree) {
     EXPECT_TRUE(shown().empty()) << "inside a ticked folder nothing is asked";
 }
 
+// Ticking changes items with their folder collapsed for a moment (the tree
+// is slow to change shown items); the user sees the same tree afterwards:
+// the folder open, the same item selected and the same first row on top.
+TEST_F(LeftoverTreeTest, TickingAnOpenFolderKeepsTheView) {
+    make_folder("App");
+    constexpr int kFiles = 40;  // more rows than the tree shows
+    for (int i = 0; i < kFiles; ++i) make_file("App\\file" + std::to_string(100 + i) + ".txt");
+    show({"App"});
+    expand("App");
+    ASSERT_EQ(TreeView_GetFirstVisible(tree), item("App"));
+    click_check_box("App");
+    EXPECT_TRUE(item_checked(tree, item("App/file139.txt")));
+    EXPECT_TRUE(TreeView_GetItemState(tree, item("App"), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_EQ(TreeView_GetFirstVisible(tree), item("App"));
+    TreeView_SelectItem(tree, item("App/file120.txt"));
+    TreeView_SelectSetFirstVisible(tree, item("App/file110.txt"));
+    select_all_leftovers(tree, delete_button);
+    EXPECT_TRUE(TreeView_GetItemState(tree, item("App"), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_EQ(TreeView_GetSelection(tree), item("App/file120.txt"));
+    EXPECT_EQ(TreeView_GetFirstVisible(tree), item("App/file110.txt"));
+}
+
 // The tree hands out item texts cut to its reading buffer. A leftover
 // folder whose whole path does not fit is left alone; its path cut short
 // names another folder, which must never be deleted in its place.

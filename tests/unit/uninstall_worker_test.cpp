@@ -178,6 +178,52 @@ INSTANTIATE_TEST_SUITE_P(UninstallWorkerInUse, UninstallWorkerInUseTest,
                                            InUseCase{"retry_then_give_up", true, {IDYES, IDNO}, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct DeletionCase {
+    const char* name;
+    const char* file;
+    DWORD attributes;  // 0: no file at all
+    DWORD holder_sharing;  // the test holds the file open so, unless 0
+};
+
+class UninstallWorkerDeletionTest : public UninstallWorkerTest, public ::testing::WithParamInterface<DeletionCase> {};
+
+// Whatever the file's attributes, or when it is gone already, the line ends
+// without a question and without a restart entry. A file whose holder lets it
+// be deleted is deleted: it goes when its holder closes it.
+TEST_P(UninstallWorkerDeletionTest, FileGoesWithoutQuestion) {
+    const DeletionCase& row = GetParam();
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (row.attributes) {
+        make_file(row.file);
+        ASSERT_TRUE(SetFileAttributesA(path(row.file).c_str(), row.attributes));
+    }
+    if (row.holder_sharing) {
+        held = CreateFileA(path(row.file).c_str(), GENERIC_READ, row.holder_sharing, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+    HWND window = make_owner_window();
+    replay("b," + path(row.file) + "\n", window);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    DestroyWindow(window);
+
+    EXPECT_FALSE(exists(path(row.file)));
+    EXPECT_TRUE(shown().empty());
+    EXPECT_TRUE(list_texts(g_state.restart_deletions).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UninstallWorkerDeletion, UninstallWorkerDeletionTest,
+    ::testing::Values(DeletionCase{"plain", "file.dll", FILE_ATTRIBUTE_ARCHIVE, 0},
+                      DeletionCase{"read_only", "file.dll", FILE_ATTRIBUTE_READONLY, 0},
+                      DeletionCase{"read_only_hidden_system", "file.dll",
+                                   FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, 0},
+                      DeletionCase{"missing", "file.dll", 0, 0},
+                      DeletionCase{"missing_folder", "Gone\\file.dll", 0, 0},
+                      DeletionCase{"held_sharing_delete", "file.dll", FILE_ATTRIBUTE_ARCHIVE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(UninstallWorkerTest, PendingReplacementIsLeftAlone) {
     make_file("replaced.dll");
     strlist_append(g_state.pending_targets, path("REPLACED.dll").c_str());
