@@ -8,11 +8,15 @@ namespace {
 // Raw bytes a write, and the inflate buffer's size.
 constexpr uint32_t kContentSlice = 1u << 20;
 
+// A write that succeeds short is a full disk: the last error then still
+// holds whatever an earlier call left there.
 DWORD write_bytes(HANDLE file, const uint8_t* bytes, uint32_t size) {
     DWORD count = 0;
-    if (WriteFile(file, bytes, size, &count, nullptr) && count == size) return ERROR_SUCCESS;
-    DWORD error = GetLastError();
-    return error == ERROR_SUCCESS ? ERROR_DISK_FULL : error;
+    if (!WriteFile(file, bytes, size, &count, nullptr)) {
+        DWORD error = GetLastError();
+        return error == ERROR_SUCCESS ? ERROR_DISK_FULL : error;
+    }
+    return count == size ? ERROR_SUCCESS : ERROR_DISK_FULL;
 }
 
 DWORD write_raw(HANDLE file, const EntryArea& area, const ArchiveEntry& entry) {

@@ -95,6 +95,13 @@ void set_times_and_attributes(const FileJob& job) {
     SetFileInformationByHandle(job.destination, FileBasicInfo, &info, sizeof info);
 }
 
+// A new file's line goes to the live log before anything is written into
+// it: a run killed while writing leaves no file the next start's rollback
+// does not know of. Shared files are counted once written instead.
+void record_new_file_line(const FileJob& job) {
+    if (!job.group->shared) record_live_only_line(kLogFile, job.path);
+}
+
 HANDLE create_for_writing(const char* path, DWORD disposition, DWORD extra_flags = 0) {
     return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
                        FILE_FLAG_SEQUENTIAL_SCAN | extra_flags, nullptr);
@@ -107,7 +114,9 @@ HANDLE create_for_writing(const char* path, DWORD disposition, DWORD extra_flags
 bool create_new_target(FileJob& job) {
     job.destination = create_for_writing(job.path, CREATE_NEW);
     job.create_error = GetLastError();
-    return job.destination != INVALID_HANDLE_VALUE;
+    if (job.destination == INVALID_HANDLE_VALUE) return false;
+    record_new_file_line(job);
+    return true;
 }
 
 // A link planted where an entry goes would have the product written
@@ -185,6 +194,7 @@ Opened open_target(FileJob& job) {
             return Opened::aborted;
         }
         if (error == ERROR_SUCCESS) {
+            if (!job.existed) record_new_file_line(job);
             job.destination = create_for_writing(job.path, CREATE_ALWAYS);
             if (job.destination != INVALID_HANDLE_VALUE) return Opened::file;
             error = GetLastError();
@@ -299,8 +309,8 @@ void count_shared_file(const char* path, bool placed) {
     heap_free(name);
 }
 
-// A new file goes to the live log at once, so that a rollback takes it away
-// again; a file that was there before stays, with its new content.
+// A new file is in the live log already (record_new_file_line), so that a
+// rollback takes it away again; a file that was there before is kept aside.
 Placement finish_written_file(const FileJob& job) {
     set_times_and_attributes(job);
     CloseHandle(job.destination);
@@ -308,7 +318,7 @@ Placement finish_written_file(const FileJob& job) {
     if (job.group->shared) {
         count_shared_file(job.path, true);
     } else {
-        record_log_line(kLogFile, job.path, !job.existed, false);
+        record_log_line(kLogFile, job.path, false, false);
     }
     return Placement::go_on;
 }

@@ -215,12 +215,16 @@ TEST_F(DestinationPageTest, ShowsTheFolderAndTheSpaceOfItsDrive) {
         g_state.layout_offset = layout;
         g_state.archive.required_space = 5000;
         set_variable(kInstallPathVariable, "c:\\Program Files\\Demo\\");
+        // Other tests write to the drive meanwhile: the page read it between.
+        const std::string free_before = space_text(free_bytes_on_drive('C'));
         ASSERT_NE(create_page(kDestinationPage), nullptr);
+        const std::string free_after = space_text(free_bytes_on_drive('C'));
 
         EXPECT_EQ(control_text(kControlFolderEdit), "c:\\Program Files\\Demo");
         EXPECT_EQ(control_text(kControlRequiredSpace), "4 Kb");
         EXPECT_EQ(control_text(kControlFreeSpaceLabel), "Free on C drive:");
-        EXPECT_EQ(control_text(kControlFreeSpace), space_text(free_bytes_on_drive('C')));
+        const std::string shown = control_text(kControlFreeSpace);
+        EXPECT_TRUE(shown == free_before || shown == free_after) << shown << " not " << free_before;
         EXPECT_EQ(GetFocus(), GetDlgItem(page, kControlFolderEdit));
         DestroyWindow(page);
     }
