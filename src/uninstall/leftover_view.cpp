@@ -36,7 +36,6 @@ constexpr ControlShown kViewControls[] = {
 
 void show_leftover_view(HWND window, const StrList& folders) {
     bool compact = g_state.layout_offset != 0;
-    SetDlgItemTextA(window, kControlCancel, kFinishLabel);
     SetDlgItemTextA(window, kControlTitle, kCompletedTitle);
     SetDlgItemTextA(window, compact ? kControlLeftoverText : kControlStatusLine, kLeftoverExplanation);
     if (!compact) {
@@ -52,4 +51,6 @@ void show_leftover_view(HWND window, const StrList& folders) {
     // Focus belongs to the window's own thread: the dialog moves it there.
     SendMessageA(window, WM_NEXTDLGCTL, WPARAM(tree), TRUE);
     show_leftover_folders(tree, folders);
+    // Last: the label tells the view is whole, for a user as for a driver.
+    SetDlgItemTextA(window, kControlCancel, kFinishLabel);
 }

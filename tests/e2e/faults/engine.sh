@@ -33,7 +33,7 @@ install_past_link() {  # PRODUCT QUESTION
 # A folder link planted where the product's folder entry goes is refused by
 # name; Yes skips the folder with all it holds, and nothing reaches the
 # folder the link points at.
-row_planted_folder_link_not_followed() {
+row_planted_folder_link_not_followed_by_the_install() {
   local product="CarrowE2E Faults Folder Link" folder="$program_files/CarrowE2E Faults Folder Link"
   local elsewhere="$program_files/CarrowE2E Elsewhere"
   clear_places "$folder" "$elsewhere" "$uninstall_root\\$product"
@@ -49,7 +49,8 @@ row_planted_folder_link_not_followed() {
   install_past_link "$product" "Error creating a directory 'C:\\Program Files (x86)\\$product\\data'."
   [ -f "$folder/readme.txt" ] || fail "the entries after the link were not installed"
   [ -L "$folder/data" ] || fail "the planted link went"
-  remove_registered_to_leftovers "$product"
+  # The folder was there before the installation: it is not offered.
+  remove_registered "$product"
   [ -f "$folder/readme.txt" ] && fail "the product's file stayed"
   rm -f "$folder/data"
   rm -rf "$folder"
