@@ -19,9 +19,10 @@ constexpr char kFolderToken[] = "folder token";
 constexpr int kDesignDpi = 96;
 constexpr long kMostPoints = 1000;  // far beyond any page's font
 // What a button keeps for itself beside its text, at 96 dpi: the push
-// button's frame and focus rectangle on each side, the gap between a check
-// box's square and its text, a group box's indent on each side of its title.
-constexpr int kPushButtonMargin = 3;
+// button's frame on each side (its focus rectangle may run over a text
+// that is still drawn whole), the gap between a check box's square and its
+// text, a group box's indent on each side of its title.
+constexpr int kPushButtonMargin = 2;
 constexpr int kCheckBoxGap = 4;
 constexpr int kGroupBoxMargin = 8;
 
