@@ -29,8 +29,7 @@ const char* page_name(int64_t index) {
 std::string font_description(const std::string& item, int points, long weight) {
     std::string face = item.substr(0, item.find(','));
     if (face.empty()) face = format::kDefaultFaceName;
-    const int pixels = (points * format::kPageFontDotsPerInch + format::kPointsPerInch / 2) / format::kPointsPerInch;
-    return face + ",-" + std::to_string(pixels) + "," + std::to_string(weight);
+    return face + "," + std::to_string(points) + "," + std::to_string(weight);
 }
 
 void read_product(const build::Value& record, PackageFacts& facts) {

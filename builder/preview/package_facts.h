@@ -13,7 +13,7 @@ struct PackageFacts {
     std::vector<std::string> enabled_pages;  // the project file's page names
     bool language_page = false;
     int languages = 1;
-    // As the driver takes them: "FACE,HEIGHT,WEIGHT".
+    // As the driver takes them: "FACE,POINTS,WEIGHT".
     std::string title_font;
     std::string text_font;
 };

@@ -8,12 +8,13 @@
 
 namespace {
 
-// Point sizes at the dots per inch of the window they are for, as the
-// dialog manager sizes the template font, so that text and controls grow
-// together.
-using format::kBoldWeight, format::kCompactTitlePoints, format::kNormalWeight, format::kPointsPerInch,
-    format::kTextPoints, format::kTitlePoints;
-constexpr BYTE kModernDefaultPitch = 0x30;
+// Point sizes at the dots per inch of the window they are for, so that text
+// and controls grow together.
+using format::kBoldWeight, format::kCompactTitlePoints, format::kNormalWeight, format::kTextPoints,
+    format::kTitlePoints;
+static_assert(format::kFontCharSet == DEFAULT_CHARSET && format::kFontOutPrecision == OUT_TT_PRECIS &&
+                  format::kFontQuality == DRAFT_QUALITY,
+              "the page fonts' fields as the system names them");
 constexpr WORD kPaletteVersion = 0x300;
 constexpr int kHeaderBandHeight = 56, kButtonBandHeight = 48;
 constexpr int kCompactHeaderBandHeight = 34, kCompactButtonBandHeight = 33;
@@ -49,12 +50,7 @@ void create_palette() {
 
 HFONT create_font(int points, LONG weight, const char* face, int dpi) {
     LOGFONTA font{};
-    font.lfHeight = -MulDiv(points, dpi, kPointsPerInch);
-    font.lfWeight = weight;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = OUT_TT_PRECIS;
-    font.lfQuality = DRAFT_QUALITY;
-    font.lfPitchAndFamily = kModernDefaultPitch;
+    format::describe_page_font(font, points, weight, dpi);
     lstrcpynA(font.lfFaceName, face, LF_FACESIZE);
     return CreateFontIndirectA(&font);
 }

@@ -8,6 +8,7 @@
 #include "engine/work_gate.h"
 #include "format/control_ids.h"
 #include "format/message_texts.h"
+#include "format/page_fonts.h"
 #include "frame/entry_points.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
@@ -156,9 +157,7 @@ void handle_command(HWND frame, int command) {
 }
 
 void give_frame_fonts(HWND frame) {
-    const int font_controls[] = {kControlFrameBranding, kControlFrameWebAddress, kControlBack, kControlNext,
-                                 kControlCancel};
-    for (int control : font_controls) {
+    for (int control : format::kFrameTextFontControls) {
         SendDlgItemMessageA(frame, control, WM_SETFONT, WPARAM(g_state.text_font), FALSE);
     }
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # carrow-build preview on its own display and prefix: the demo walked page
-# by page with nothing found; a project whose welcome text is too long for
-# its label and names a variable that does not exist, found both ways and
-# refused under --strict; a package without pages; and without Wine in
-# PATH, a message that names the packages while building still works.
+# by page with nothing found, at 96 and at 192 dpi (where the dialogs and the
+# program's fonts grow at different rates); a project whose welcome text is
+# too long for its label and names a variable that does not exist, found
+# both ways at both resolutions and refused under --strict; a package
+# without pages; and without Wine in PATH, a message that names the
+# packages while building still works.
 source "$(dirname "$0")/lib.sh"
 work=$(e2e_workdir preview)
 builder="$CARROW_BUILD/builder/carrow-build"
@@ -19,13 +21,13 @@ expect_in_sheet() {  # SHEET TEXT...
 mkdir -p "$work/demo"
 cp -r "$here/examples/demo/"{demo.toml,license.rtf,demo.ico,payload} "$work/demo/"
 cp "$CARROW_CROSS/examples/demo/demo.exe" "$work/demo/payload/"
-"$builder" preview "$work/demo/demo.toml" -o "$work/demo-preview" --strict >"$work/demo.out" ||
+"$builder" preview "$work/demo/demo.toml" -o "$work/demo-preview" --dpi 96,192 --strict >"$work/demo.out" ||
   fail "the demo's preview found something or did not run: $(cat "$work/demo.out")"
 for page in language welcome license readme folder shortcuts ready finish removal-question uninstall leftovers; do
   [ -s "$work/demo-preview/96dpi-1-"*"-$page.png" ] || fail "the demo's preview has no picture of the $page page"
 done
 expect_in_sheet "$work/demo-preview/index.html" "Nothing found" '<b>welcome</b> &middot; English &middot; 96 dpi' \
-  '<b>license</b> &middot; German &middot; 96 dpi' 'Are you sure you want to completely remove Carrowsetup Demo 1.2?'
+  '<b>license</b> &middot; German &middot; 96 dpi' '<b>uninstall</b> &middot; German &middot; 192 dpi' 'Are you sure you want to completely remove Carrowsetup Demo 1.2?'
 
 mkdir -p "$work/long/payload"
 echo "a file" >"$work/long/payload/a.txt"
@@ -47,12 +49,15 @@ pages = ["welcome", "ready", "installing", "finish"]
 source = "payload"
 TOML
 status=0
-"$builder" preview "$work/long/long.toml" -o "$work/long-preview" --strict >"$work/long.out" || status=$?
+"$builder" preview "$work/long/long.toml" -o "$work/long-preview" --dpi 96,192 --strict >"$work/long.out" || status=$?
 [ "$status" -eq 1 ] || fail "--strict exited with $status, not 1, on a text that does not fit"
-grep -q 'welcome (default language, 96 dpi): does not fit 1002: This welcome text' "$work/long.out" ||
-  fail "the long text was not reported: $(cat "$work/long.out")"
-expect_in_sheet "$work/long-preview/index.html" "3 findings." \
+for dpi in 96 192; do
+  grep -q "welcome (default language, $dpi dpi): does not fit 1002: This welcome text" "$work/long.out" ||
+    fail "the long text was not reported at $dpi dpi: $(cat "$work/long.out")"
+done
+expect_in_sheet "$work/long-preview/index.html" "6 findings." \
   "<td>welcome</td><td>default language</td><td>96</td><td>1002</td><td>does not fit</td>" \
+  "<td>welcome</td><td>default language</td><td>192</td><td>1002</td><td>does not fit</td>" \
   "<td>1006</td><td>raw variable</td>" "<td>1006</td><td>folder token</td>"
 
 mkdir -p "$work/none/payload"
@@ -73,5 +78,5 @@ expect_in_sheet "$work/bare.err" "wine, wineboot, wineserver, Xvfb cannot be fou
 [ ! -e "$work/bare-preview" ] || fail "without Wine the preview still made its folder"
 PATH="$work/bare-path" "$builder" -q build "$work/long/long.toml" --stub "$stub" -o "$work/long/long-setup.exe" ||
   fail "without Wine in PATH the build failed too"
-echo "preview: the demo walked with nothing found, the long text and the raw names found (--strict: 1)," \
+echo "preview: the demo walked with nothing found at 96 and 192 dpi, the long text and the raw names found (--strict: 1)," \
   "a package without pages previewed, the missing Wine named with its packages"

@@ -98,7 +98,7 @@ check_bad_command_lines() {
     check "missing argument is a usage error" 2 "missing <argument-string>" launch "$TARGET"
     check "bad number is a usage error" 2 '"soon" is not a valid <seconds>' wait-window '*' '*' soon
     check "bad icon name is a usage error" 2 '"purple" is not a valid <icon>' expect-message-box a b purple
-    check "bad font is a usage error" 2 '"Tahoma" is not a valid <title-font>' walk-wizard . page- Tahoma Tahoma,-11,400 0 5
+    check "bad font is a usage error" 2 '"Tahoma" is not a valid <title-font>' walk-wizard . page- Tahoma Tahoma,8,400 0 5
     check "no steps is a usage error" 2 "no steps given"
 }
 

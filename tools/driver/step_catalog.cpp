@@ -118,7 +118,7 @@ std::string usage_text() {
     usage +=
         "<title> and <class> may be * for any; <icon> is stop, question, exclamation,\n"
         "information or none; <control-id> 0 is the current window itself; a <font> is\n"
-        "FACE,HEIGHT,WEIGHT as LOGFONT has them (Tahoma,-11,700).\n"
+        "FACE,POINTS,WEIGHT (Tahoma,8,700).\n"
         "Exit code: 0 all steps passed, 1 a step failed, 2 bad command line.\n";
     return usage;
 }

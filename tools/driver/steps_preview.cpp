@@ -66,9 +66,10 @@ bool photograph(Walk& walk, HWND window, const std::string& page, HWND shown) {
     return true;
 }
 
-void report_text_faults(HWND window, const PageFonts* fonts, const std::string& page, const std::string& owner) {
-    for (const TextFinding& finding : find_text_faults(window, fonts))
-        print_line("finding\t" + page + "\t" + finding.kind + "\t" + owner + std::to_string(finding.control_id) +
+void report_text_faults(HWND window, const PageFonts& fonts, FontOwner owner, const std::string& page) {
+    const std::string prefix = owner == FontOwner::frame ? "frame " : "";
+    for (const TextFinding& finding : find_text_faults(window, fonts, owner))
+        print_line("finding\t" + page + "\t" + finding.kind + "\t" + prefix + std::to_string(finding.control_id) +
                    "\t" + single_line(finding.text));
 }
 
@@ -145,8 +146,8 @@ bool step_through_wizard(Walk& walk, HWND frame, HWND& last_page, int language) 
     if (name == "language")
         choose_language(page, language);
     if (photograph(walk, frame, name, page)) {
-        report_text_faults(page, &walk.fonts, name, "");
-        report_text_faults(frame, nullptr, name, "frame ");
+        report_text_faults(page, walk.fonts, FontOwner::page, name);
+        report_text_faults(frame, walk.fonts, FontOwner::frame, name);
     }
     if (is_usable(find_control(frame, kControlNext))) {
         press_frame_button(frame, kControlNext);
@@ -206,13 +207,13 @@ void walk_removal(DriverSession&, const StepArguments& arguments) {
             if (name == "leftovers") {
                 Sleep(kPollMs);  // the view's texts arrive after its tree
                 photograph(walk, window, name, window);
-                report_text_faults(window, &walk.fonts, name, "");
+                report_text_faults(window, walk.fonts, FontOwner::page, name);
                 press_frame_button(window, kControlCancel);
                 return;
             }
             if (!window_seen) {
                 photograph(walk, window, name, window);
-                report_text_faults(window, &walk.fonts, name, "");
+                report_text_faults(window, walk.fonts, FontOwner::page, name);
                 window_seen = true;
             }
         }

@@ -1,7 +1,9 @@
 #include "text_checks.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 
 #include "format/page_fonts.h"
@@ -15,10 +17,12 @@ constexpr char kDoesNotFit[] = "does not fit";
 constexpr char kRawVariable[] = "raw variable";
 constexpr char kFolderToken[] = "folder token";
 constexpr int kDesignDpi = 96;
+constexpr long kMostPoints = 1000;  // far beyond any page's font
 // What a button keeps for itself beside its text, at 96 dpi: the push
-// button's frame and focus rectangle on each side, the gap between a check
-// box's square and its text, a group box's indent on each side of its title.
-constexpr int kPushButtonMargin = 3;
+// button's frame on each side (its focus rectangle may run over a text
+// that is still drawn whole), the gap between a check box's square and its
+// text, a group box's indent on each side of its title.
+constexpr int kPushButtonMargin = 2;
 constexpr int kCheckBoxGap = 4;
 constexpr int kGroupBoxMargin = 8;
 
@@ -94,40 +98,49 @@ std::optional<TextLayout> text_layout(HWND control, int dpi) {
 // The dialog manager makes a template's font at the screen's resolution.
 constexpr char kTemplateFace[] = "MS Sans Serif";
 constexpr int kTemplatePoints = 8;
-constexpr int kPointsPerInch = 72;
 constexpr int kFirstItemControl = 1000;
 
 LOGFONTA template_font(int dpi) {
     LOGFONTA font{};
-    font.lfHeight = -MulDiv(kTemplatePoints, dpi, kPointsPerInch);
+    font.lfHeight = -MulDiv(kTemplatePoints, dpi, format::kPointsPerInch);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     lstrcpynA(font.lfFaceName, kTemplateFace, LF_FACESIZE);
     return font;
 }
 
-// The font the program gives the control, by the control's id as the page
-// procedure assigns them; null fonts: a window whose controls keep the
-// template's font (the wizard frame).
-HFONT make_control_font(HWND control, const PageFonts* fonts, int dpi) {
-    const int item = GetDlgCtrlID(control) - kFirstItemControl;
+// The program's font for the control, as it assigns them by id; null for a
+// control that keeps its template's.
+const FontDescription* program_font(int id, const PageFonts& fonts, FontOwner owner) {
+    if (owner == FontOwner::frame) {
+        const auto& controls = format::kFrameTextFontControls;
+        return std::find(std::begin(controls), std::end(controls), id) != std::end(controls) ? &fonts.text : nullptr;
+    }
+    const int item = id - kFirstItemControl;
+    if (item == format::kTitleItem)
+        return &fonts.title;
+    return format::takes_text_font(item) ? &fonts.text : nullptr;
+}
+
+// Made as the program makes it, at the screen's dots per inch.
+HFONT make_control_font(HWND control, const PageFonts& fonts, FontOwner owner, int dpi) {
+    const FontDescription* description = program_font(GetDlgCtrlID(control), fonts, owner);
     LOGFONTA font = template_font(dpi);
-    if (fonts != nullptr && (item == format::kTitleItem || format::takes_text_font(item))) {
-        // The program makes its fonts at the screen's dots per inch; the
-        // descriptions are for 96.
-        font = item == format::kTitleItem ? fonts->title : fonts->text;
-        font.lfHeight = MulDiv(font.lfHeight, dpi, format::kPageFontDotsPerInch);
+    if (description != nullptr) {
+        font = LOGFONTA{};
+        format::describe_page_font(font, description->points, description->weight, dpi);
+        lstrcpynA(font.lfFaceName, description->face.c_str(), LF_FACESIZE);
     }
     return CreateFontIndirectA(&font);
 }
 
 // Whether the text, laid out as the control lays it out, stays inside its
 // client area; true when it cannot be measured (no finding on a guess).
-bool text_fits(HWND control, const std::string& text, const PageFonts* fonts) {
+bool text_fits(HWND control, const std::string& text, const PageFonts& fonts, FontOwner owner) {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     const std::optional<TextLayout> layout = text_layout(control, dpi);
-    HFONT font = layout ? make_control_font(control, fonts, dpi) : nullptr;
+    HFONT font = layout ? make_control_font(control, fonts, owner, dpi) : nullptr;
     bool fits = true;
     if (font != nullptr) {
         RECT client{};
@@ -150,7 +163,7 @@ bool is_scrolling_text(HWND control) {
            lstrcmpiA(class_name.c_str(), "#32770") == 0;
 }
 
-void check_control(HWND control, const PageFonts* fonts, std::vector<TextFinding>& findings) {
+void check_control(HWND control, const PageFonts& fonts, FontOwner owner, std::vector<TextFinding>& findings) {
     if (!IsWindowVisible(control) || is_scrolling_text(control))
         return;
     const std::optional<std::string> text = ask_window_text(control);
@@ -161,36 +174,31 @@ void check_control(HWND control, const PageFonts* fonts, std::vector<TextFinding
         findings.push_back({kRawVariable, id, *text});
     if (holds_marked_name(*text, '<', '>'))
         findings.push_back({kFolderToken, id, *text});
-    if (!text_fits(control, *text, fonts))
+    if (!text_fits(control, *text, fonts, owner))
         findings.push_back({kDoesNotFit, id, *text});
 }
 
 }  // namespace
 
-std::optional<LOGFONTA> parse_font_description(const std::string& description) {
+std::optional<FontDescription> parse_font_description(const std::string& description) {
     const std::size_t first = description.find(',');
     const std::size_t second = first == std::string::npos ? first : description.find(',', first + 1);
     if (second == std::string::npos || first == 0 || first >= LF_FACESIZE)
         return std::nullopt;
     char* end = nullptr;
-    const long height = std::strtol(description.c_str() + first + 1, &end, 10);
-    if (end != description.c_str() + second)
+    const long points = std::strtol(description.c_str() + first + 1, &end, 10);
+    if (end != description.c_str() + second || points <= 0 || points > kMostPoints)
         return std::nullopt;
     const long weight = std::strtol(description.c_str() + second + 1, &end, 10);
     if (*end != '\0')
         return std::nullopt;
-    LOGFONTA font{};
-    font.lfHeight = height;
-    font.lfWeight = weight;
-    font.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynA(font.lfFaceName, description.substr(0, first).c_str(), LF_FACESIZE);
-    return font;
+    return FontDescription{description.substr(0, first), static_cast<int>(points), weight};
 }
 
-std::vector<TextFinding> find_text_faults(HWND window, const PageFonts* fonts) {
+std::vector<TextFinding> find_text_faults(HWND window, const PageFonts& fonts, FontOwner owner) {
     std::vector<TextFinding> findings;
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-        check_control(child, fonts, findings);
+        check_control(child, fonts, owner, findings);
     return findings;
 }
 
