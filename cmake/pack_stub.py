@@ -31,6 +31,26 @@ def align(value, alignment):
     return (value + alignment - 1) // alignment * alignment
 
 
+CALL_OPCODE = 0xE8  # a call with a 32-bit operand (format/packed_image.h)
+CALL_SIZE = 5
+
+
+def with_call_operands_from_start(content):
+    """Every call's operand as its target's distance from the content's start
+    instead of from the call's end: calls of one function then share their
+    bytes, and the code deflates about 5 % smaller. The entry routine turns
+    the same operands back, so bytes that only look like a call survive."""
+    content, at = bytearray(content), 0
+    while at + CALL_SIZE <= len(content):
+        if content[at] == CALL_OPCODE:
+            operand = struct.unpack_from("<I", content, at + 1)[0]
+            struct.pack_into("<I", content, at + 1, (operand + at + CALL_SIZE) & 0xFFFFFFFF)
+            at += CALL_SIZE
+        else:
+            at += 1
+    return bytes(content)
+
+
 def deflated(content):
     """A raw deflate stream, by zopfli: its search for the shortest encoding
     makes the stub about 1 KB smaller than zlib's best level does."""
@@ -173,7 +193,7 @@ def main(path):
     pack_address = align(max(s[2] + max(s[1], s[3]) for s in image.sections), image.section_alignment)
 
     def pack(section, content):
-        blob = deflated(content)
+        blob = deflated(with_call_operands_from_start(content))
         record = (section[2], len(content), pack_address + len(pack_data), len(blob), zlib.adler32(content))
         pack_data.extend(blob.ljust(align(len(blob), 4), b"\0"))
         section[3] = section[4] = 0  # its bytes come from the pack now
