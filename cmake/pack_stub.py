@@ -2,12 +2,13 @@
 """Packs the linked stub: deflates its packed sections (code in .ptext,
 constant data in .prdata; cmake/stub_sections.ld) and its import table into a
 new section ".pack", leaves their address ranges empty in the file, and fills
-the packed image record that the entry routine reads to inflate them back (the
-sections in place, the import table into a buffer). The system binds only the imports the unpacked code calls, through a
+the packed image record (the last of the unpacked constants) that the entry
+routine reads to inflate them back (the sections in place, the import table
+into a buffer). The system binds only the imports the unpacked code calls, through a
 small table of their own in ".pack"; the entry routine binds the rest from
 the inflated table. Addresses do not move; only the file shrinks. The record
 also carries the Adler-32 of what the system and the entry routine read
-before any packed byte is checked."""
+before any packed byte is checked, the record itself up to that check."""
 import os
 import struct
 import subprocess
@@ -19,7 +20,7 @@ PACKED = (b".ptext", b".prdata")
 SIGNATURE = b"CRWPACK\0"
 SECTION_HEADER = struct.Struct("<8sIIIIIIHHI")
 RECORD_SECTION = struct.Struct("<IIIII")
-RECORD_TAIL = struct.Struct("<I6II")  # import directory, three checked ranges, their check
+RECORD_TAIL = struct.Struct("<I8II")  # import directory, four checked ranges, their check
 READ_ONLY_DATA = 0x40000040  # initialised data, readable
 IMPORT_DESCRIPTOR = struct.Struct("<IIIII")  # lookups, time, chain, name, slots
 IMPORT_DIRECTORY = 1
@@ -28,6 +29,26 @@ UNPACKED = (b".text", b".rdata")  # what runs, and what it reads, before the che
 
 def align(value, alignment):
     return (value + alignment - 1) // alignment * alignment
+
+
+CALL_OPCODE = 0xE8  # a call with a 32-bit operand (format/packed_image.h)
+CALL_SIZE = 5
+
+
+def with_call_operands_from_start(content):
+    """Every call's operand as its target's distance from the content's start
+    instead of from the call's end: calls of one function then share their
+    bytes, and the code deflates about 5 % smaller. The entry routine turns
+    the same operands back, so bytes that only look like a call survive."""
+    content, at = bytearray(content), 0
+    while at + CALL_SIZE <= len(content):
+        if content[at] == CALL_OPCODE:
+            operand = struct.unpack_from("<I", content, at + 1)[0]
+            struct.pack_into("<I", content, at + 1, (operand + at + CALL_SIZE) & 0xFFFFFFFF)
+            at += CALL_SIZE
+        else:
+            at += 1
+    return bytes(content)
 
 
 def deflated(content):
@@ -109,8 +130,10 @@ def called_slots(image, imports):
     """The slots whose address the unpacked code or data holds: the functions
     called before the entry routine has bound the rest."""
     held = set()
-    for name in UNPACKED + (b".data",):
-        content = image.raw(image.section(name))
+    for section in image.sections:
+        if section[0].rstrip(b"\0") not in UNPACKED + (b".data",):
+            continue
+        content = image.raw(section)
         held.update(struct.unpack_from("<I", content, i)[0] for i in range(len(content) - 3))
     return {slots + 4 * i for _, slots, functions in imports for i in range(len(functions))
             if image.base + slots + 4 * i in held}
@@ -170,7 +193,7 @@ def main(path):
     pack_address = align(max(s[2] + max(s[1], s[3]) for s in image.sections), image.section_alignment)
 
     def pack(section, content):
-        blob = deflated(content)
+        blob = deflated(with_call_operands_from_start(content))
         record = (section[2], len(content), pack_address + len(pack_data), len(blob), zlib.adler32(content))
         pack_data.extend(blob.ljust(align(len(blob), 4), b"\0"))
         section[3] = section[4] = 0  # its bytes come from the pack now
@@ -192,22 +215,29 @@ def main(path):
     pack_data += table
     image.directories[IMPORT_DIRECTORY] = [table_address, descriptors_size]
 
-    checked = [(s[2], s[1], image.loaded(s)) for s in map(image.section, UNPACKED)]
-    checked.append((table_address, len(table), table))
-    check = 1
-    for _, _, content in checked:
-        check = zlib.adler32(content, check)
-
-    data = image.section(b".data")
-    at = image.raw(data).find(SIGNATURE)
+    constants = image.section(b".rdata")
+    at = image.raw(constants).find(SIGNATURE)
     if at < 0:
         sys.exit("pack_stub: no packed image record")
-    record_offset = data[4] + at + len(SIGNATURE)
+    record_offset = constants[4] + at + len(SIGNATURE)
+    check_offset = record_offset + RECORD_SECTION.size * len(records) + RECORD_TAIL.size - 4
+    # The constants are checked around the check, which lies among them.
+    code = image.section(b".text")
+    check_address = constants[2] + check_offset - constants[4]
+    after_check = check_address + 4
+    checked = [(code[2], code[1]), (constants[2], check_address - constants[2]),
+               (after_check, constants[2] + constants[1] - after_check), (table_address, len(table))]
+    ranges = [value for start, size in checked for value in (start, size)]
     for i, record in enumerate(records):
         RECORD_SECTION.pack_into(image.bytes, record_offset + RECORD_SECTION.size * i, *record)
-    ranges = [value for start, size, _ in checked for value in (start, size)]
     RECORD_TAIL.pack_into(image.bytes, record_offset + RECORD_SECTION.size * len(records), import_directory,
-                          *ranges, check)
+                          *ranges, 0)
+    check = 1
+    loaded_constants = image.loaded(constants)
+    for content in (image.loaded(code), loaded_constants[:check_address - constants[2]],
+                    loaded_constants[after_check - constants[2]:], table):
+        check = zlib.adler32(content, check)
+    struct.pack_into("<I", image.bytes, check_offset, check)
 
     pack_section = [b".pack\0\0\0", len(pack_data), pack_address, 0, 0, 0, 0, 0, 0, READ_ONLY_DATA]
     contents = {id(s): image.raw(s) for s in image.sections}  # the record filled in

@@ -51,6 +51,7 @@ def regions(image, report):
     script = archive + report["archive"]["script-offset"]
     text_at, text_size, _ = found[".text"]
     import_descriptor, import_name = import_table(image, pe, found)
+    record = image.index(b"CRWPACK\0", found[".rdata"][0])  # last among the unpacked constants
     layout = {
         "dos_magic": 0,
         "dos_ignored": 5,
@@ -64,8 +65,8 @@ def regions(image, report):
         "boot_code_start": text_at + 16,
         "import_time_stamp": import_descriptor + 4,
         "import_name": import_name,
-        "packed_record": found[".data"][0] + 16,
-        "constant_data": found[".rdata"][0] + found[".rdata"][1] // 2,
+        "packed_record": record + 16,
+        "constant_data": record - 16,  # not the texts the damage is reported with
         "resources": found[".rsrc"][0] + found[".rsrc"][1] // 2,
         "packed_program": found[".pack"][0] + found[".pack"][1] // 2,
         "stub_end": archive - 1,
