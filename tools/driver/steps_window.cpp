@@ -46,6 +46,17 @@ std::string wanted_window(const StepArguments& arguments) {
     return "a window titled " + quoted(arguments[0]) + " of class " + quoted(arguments[1]);
 }
 
+// The control again when the page it was on is gone: a page selected
+// while the click before was still waiting in the queue is the old one,
+// which that click then replaces.
+HWND control_on_the_page_now(DriverSession& session, HWND root, HWND control, int control_id) {
+    if (IsWindow(control) || IsWindow(session.current_window) || root == nullptr) return control;
+    HWND page = settled_child_dialog(root);
+    if (page == nullptr) return control;
+    session.current_window = page;
+    return require_control(page, control_id);
+}
+
 }  // namespace
 
 void wait_for_window(DriverSession& session, const StepArguments& arguments) {
@@ -66,7 +77,9 @@ void follow_window(DriverSession& session, const StepArguments& arguments) {
 
 void expect_text(DriverSession& session, const StepArguments& arguments) {
     const int control_id = static_cast<int>(integer_value(arguments[0]));
-    HWND control = require_control(require_current_window(session), control_id);
+    HWND window = require_current_window(session);
+    HWND root = GetAncestor(window, GA_ROOT);
+    HWND control = require_control(window, control_id);
     const std::string expected = normalise_line_ends(arguments[1]);
     // A program may still be reacting to the previous step (a click can be
     // handled only after its window has finished being activated), so the
@@ -75,6 +88,7 @@ void expect_text(DriverSession& session, const StepArguments& arguments) {
     std::string seen = read_control_text(control, control_id);
     while (seen != expected && GetTickCount64() < deadline) {
         Sleep(kTextPollMs);
+        control = control_on_the_page_now(session, root, control, control_id);
         seen = read_control_text(control, control_id);
     }
     if (seen != expected)
