@@ -29,6 +29,7 @@ make_small_tree "$work/payload" "$files"
 cat >"$work/bench.toml" <<TOML
 [product]
 name = "Bench Upgrade"
+transactional = true
 [[files]]
 source = "payload"
 compress = false

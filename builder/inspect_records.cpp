@@ -15,7 +15,7 @@ using format::RecordType;
 const char* const kRecordNames[] = {
     "variable", "page-enable", "license",  "readme",       "text",         "language",
     "background", "accent",    "product",  "shortcut",     "registry",     "ini",
-    "launch",   "registration", "association", "background-text", "unattended",
+    "launch",   "registration", "association", "background-text", "unattended", "transactional",
 };
 
 Value text_of(const TextSpan& span) {
@@ -102,7 +102,8 @@ void describe_fields(const ScriptRecord& record, Value& out) {
         case RecordType::background: return describe_background(record, out);
         case RecordType::accent: return describe_accent(record, out);
         case RecordType::product: return describe_product(record, out);
-        case RecordType::unattended: return;  // no payload
+        case RecordType::unattended:
+        case RecordType::transactional: return;  // no payload
         default: return describe_text_only(record, out);
     }
 }

@@ -43,6 +43,7 @@ struct Product {
     std::string finish_items[2];
     uint8_t setup_options = 0;
     bool unattended = false;  // the installer reads its command line
+    bool transactional = false;  // replaced files, values and INI files come back on a rollback
     // The rest of the entry in the system's list of installed programs;
     // the icon names a file the package installs.
     std::string version, publisher, url, support_url, contact, icon;

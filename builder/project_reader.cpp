@@ -82,6 +82,7 @@ void read_product(TableReader& top, const std::string& file, Project& project) {
     if (reader.flag_or("create-uninstaller", true)) options |= format::kSetupUninstaller;
     product.setup_options = options;
     product.unattended = reader.flag_or("unattended", false);
+    product.transactional = reader.flag_or("transactional", false);
     product.version = field_text(reader, "version");
     product.publisher = field_text(reader, "publisher");
     product.url = field_text(reader, "url");

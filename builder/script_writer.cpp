@@ -96,6 +96,7 @@ Bytes write_script(const Project& project) {
     append_list(script, format::RecordType::registration, project.registrations);
     append_list(script, format::RecordType::association, project.associations);
     if (project.product.unattended) append_record(script, format::RecordType::unattended, {});
+    if (project.product.transactional) append_record(script, format::RecordType::transactional, {});
     append_u32(script, uint32_t(format::kEndMarkerType));
     return script;
 }

@@ -287,7 +287,9 @@ void record_uninstaller_files() {
 // The renames within the folder write no data.
 uint32_t put_in_place(const char* beside, const char* path) {
     char* kept = nullptr;
-    if (!path_exists(path) || keep_original_file(path, KeepBy::move, &kept) != ERROR_SUCCESS) remove_file(path);
+    if (!path_exists(path) || keep_original_file(path, KeepBy::move, &kept) != ERROR_SUCCESS || !kept) {
+        remove_file(path);
+    }
     uint32_t error = MoveFileA(beside, path) ? ERROR_SUCCESS : last_error_or(ERROR_WRITE_FAULT);
     if (error != ERROR_SUCCESS && kept) put_back_original_file(kept, path);
     heap_free(kept);

@@ -131,6 +131,7 @@ void put_back_value_line(const char* text) {
 
 DWORD keep_original_file(const char* path, KeepBy how, char** kept_path) {
     *kept_path = nullptr;
+    if (!g_state.transactional) return ERROR_SUCCESS;
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return error_or(ERROR_FILE_NOT_FOUND);
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_DIRECTORY;
@@ -153,7 +154,7 @@ void put_back_original_file(const char* kept_path, const char* path) {
 // A file this run placed new (its line in the live log) goes with the
 // rollback's removal: a copy put back would outlive it.
 DWORD keep_changed_file_once(const char* path, bool existed) {
-    if (strlist_find(g_changed_files, path, 0, 0) >= 0) return ERROR_SUCCESS;
+    if (!g_state.transactional || strlist_find(g_changed_files, path, 0, 0) >= 0) return ERROR_SUCCESS;
     char* kept = nullptr;
     bool keep = existed && !is_in_live_log(kLogFile, path);
     DWORD error = keep ? keep_original_file(path, KeepBy::copy, &kept) : ERROR_SUCCESS;
@@ -163,7 +164,7 @@ DWORD keep_changed_file_once(const char* path, bool existed) {
 }
 
 void keep_original_value(int root_number, const char* key_path, const char* value_name) {
-    if (!reads_back_as_one_field(key_path)) return;
+    if (!g_state.transactional || !reads_back_as_one_field(key_path)) return;
     DWORD type = REG_NONE, size = 0;
     uint8_t* data =
         static_cast<uint8_t*>(read_registry_value(registry_root(root_number), key_path, value_name, &type, &size));

@@ -15,7 +15,8 @@ enum class KeepBy { move, copy };
 // copied with its times and attributes (a move that cannot be done is a
 // copy). 0 and the kept file's path (the caller frees it), or the system's
 // error code and nothing kept: the file then stands as it was. A folder is
-// never kept.
+// never kept. A package that is not transactional keeps nothing: 0, and no
+// path.
 DWORD keep_original_file(const char* path, KeepBy how, char** kept_path);
 // The kept file back onto the path, replacing what stands there; nothing
 // when no file is kept under that name.

@@ -24,10 +24,11 @@ enum class RecordType : int32_t {
     registration = 14,
     association = 15,
     background_text = 16,
-    unattended = 17,  // no payload: the installer reads its command line
+    unattended = 17,     // no payload: the installer reads its command line
+    transactional = 18,  // no payload: what the installation replaces is kept for its rollback
 };
 constexpr int32_t kFirstRecordType = 1;
-constexpr int32_t kLastRecordType = 17;
+constexpr int32_t kLastRecordType = 18;
 
 // Page-enable record: one byte per page index 0..11, nonzero enables.
 constexpr uint32_t kEnabledPageCount = 12;

@@ -127,6 +127,7 @@ struct InstallerState {
     // A package that opted in reads its command line and ends with an exit
     // code; silent runs show no window and take every question's safe answer.
     bool unattended;
+    bool transactional;  // keeps what it replaces for its rollback, and finishes a killed run's
     bool silent;
     bool no_restart;
     uint32_t exit_code;

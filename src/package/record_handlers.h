@@ -31,3 +31,4 @@ void apply_registration_record(const uint8_t* payload, uint32_t size);
 void apply_association_record(const uint8_t* payload, uint32_t size);
 void apply_background_text_record(const uint8_t* payload, uint32_t size);
 void apply_unattended_record(const uint8_t* payload, uint32_t size);
+void apply_transactional_record(const uint8_t* payload, uint32_t size);

@@ -19,7 +19,7 @@ const RecordHandler kRecordHandlers[format::kLastRecordType] = {
     apply_background_record,  apply_accent_record,       apply_product_record,
     apply_shortcut_record,    apply_registry_record,     apply_ini_record,
     apply_launch_record,      apply_registration_record, apply_association_record,
-    apply_background_text_record, apply_unattended_record,
+    apply_background_text_record, apply_unattended_record, apply_transactional_record,
 };
 
 void append_expanded_entry(StrList& list, const uint8_t* payload, uint32_t size) {
@@ -102,3 +102,4 @@ void apply_background_text_record(const uint8_t* payload, uint32_t size) {
 }
 
 void apply_unattended_record(const uint8_t*, uint32_t) { g_state.unattended = true; }
+void apply_transactional_record(const uint8_t*, uint32_t) { g_state.transactional = true; }

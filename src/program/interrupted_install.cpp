@@ -30,7 +30,7 @@ bool starts_as_log(const char* path) {
 }  // namespace
 
 void finish_interrupted_installations() {
-    if (!g_state.temp_folder || !g_state.product_name) return;
+    if (!g_state.transactional || !g_state.temp_folder || !g_state.product_name) return;
     char* pattern = join_texts(g_state.temp_folder, "\\", kTempFilePrefix, kTempNamePattern);
     WIN32_FIND_DATAA found;
     HANDLE search = pattern ? FindFirstFileA(pattern, &found) : INVALID_HANDLE_VALUE;

@@ -173,7 +173,9 @@ check_cancel registry cancel_in_phase "Creating registry entries..." registry
 check_cancel ini cancel_in_phase "Modifying INI files..." ini
 check_cancel associations cancel_in_phase "Creating associations..." associations
 
-# Over an existing installation. Version 2 changes a file and adds one, both
+# Over an existing installation, with a transactional package (without, the
+# overwritten file keeps version 2's content, as a rollback has nothing to
+# put back). Version 2 changes a file and adds one, both
 # placed before the many files under docs (entries go in name order), and is
 # cancelled while it places those.
 over_product="Carrow Cancel Over"
@@ -185,7 +187,7 @@ write_version() {  # VERSION
   cp -a "$work/payload/docs" "$dir/payload/"
   printf 'changed file, version %s\n' "$1" > "$dir/payload/a-changed.txt"
   [ "$1" = 2 ] && printf 'new in version 2\n' > "$dir/payload/a-new.txt"
-  build_files_package "$over_product" "$over_target" "$dir/payload" "$dir/setup.exe"
+  build_files_package "$over_product" "$over_target" "$dir/payload" "$dir/setup.exe" "transactional = true"
 }
 remove_over() { rm -rf "$work/Over"; run_wine reg delete "$over_key" /f /reg:32 >/dev/null 2>&1 || true; }
 trap remove_over EXIT

@@ -6,12 +6,13 @@ toml_text() { local path; path=$(winpath "$1"); printf '"%s"' "${path//\\/\\\\}"
 
 # Builds OUT (and OUT.toml beside it) for the product NAME installed into
 # FOLDER from PAYLOAD, a folder beside OUT.
-build_files_package() {  # NAME FOLDER PAYLOAD OUT
+build_files_package() {  # NAME FOLDER PAYLOAD OUT [PRODUCT-LINE]
   cat > "$4.toml" <<TOML
 [product]
 name = "$1"
 install-folder = $(toml_text "$2")
 uninstaller = "uninstall.exe"
+${5:-}
 [wizard]
 pages = ["ready", "installing", "finish"]
 [[files]]

@@ -256,6 +256,7 @@ TEST_F(FilePlacementTest, ReadOnlyExistingFileIsReplaced) {
 // take away a file that was there before. That one is kept beside itself,
 // under a name the live log's own line gives, for the rollback to put back.
 TEST_F(FilePlacementTest, LiveLogGetsTheLinesOfNewAndSharedFiles) {
+    g_state.transactional = true;
     TempFile live("live.log");
     g_state.live_log = CreateFileA(live.path().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0,
                                    nullptr);

@@ -106,6 +106,7 @@ TEST_F(WorkerCommitTest, InstallLogBlockedAsksThenRollsBackOrCompletes) {
 // Over an earlier installation: the new uninstaller was put in place before
 // the log's write was given up, and the rollback puts the earlier one back.
 TEST_F(WorkerCommitTest, CommitGivenUpPutsBackTheEarlierUninstaller) {
+    g_state.transactional = true;
     const std::string uninstaller = app + "\\uninstall.exe";
     ASSERT_TRUE(CreateDirectoryA(app.c_str(), nullptr));
     testpkg::write_file(uninstaller, testpkg::Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r'});

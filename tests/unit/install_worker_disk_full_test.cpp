@@ -133,6 +133,7 @@ TEST_F(WorkerDiskFullTest, OkAfterFreeingSpaceWritesAgainAndCancelRollsBack) {
 // OK after freeing space copies it, writes the entry, and the commit deletes
 // the copy.
 TEST_F(WorkerDiskFullTest, NoRoomToKeepAnIniFileAsksFirst) {
+    g_state.transactional = true;
     const std::string folder = root + "CarrowApp";
     const std::string ini = folder + "\\app.ini";
     const std::string old_text = "[Main]\r\nKey=old\r\n" + std::string(kPayloadSize, ';') + "\r\n";

@@ -24,6 +24,7 @@ protected:
         set_variable("%InstallPath%", root.c_str());
         set_variable("%UninstallerFileName%", "uninstall.exe");
         start_install_log();
+        g_state.transactional = true;
     }
     void TearDown() override {
         finish_install_log(true);

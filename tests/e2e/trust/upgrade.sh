@@ -44,6 +44,7 @@ upgrade_package() {  # PRODUCT VERSION COUNT [blocked]
 name = "$product"
 install-folder = "<ProgramFiles>\\\\$product"
 uninstaller = "uninstall.exe"
+transactional = true
 [wizard]
 pages = ["welcome", "installing", "finish"]
 [[files]]
