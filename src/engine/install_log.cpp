@@ -37,12 +37,19 @@ void write_to_live_log(const char* line) {
 constexpr int kLogIndexGrowthStep = 256;
 
 // Lines equal but for letter case have equal lengths, so the index orders by
-// length first and by the system's comparison without case within a length.
-// A line is then found by halving the index: compared with every recorded
-// line, 20,000 files of equal-length names took minutes.
+// length first and by a comparison without case within a length. A line is
+// then found by halving the index: compared with every recorded line, 20,000
+// files of equal-length names took minutes. Lines of ASCII alone, nearly all,
+// are cased here: the system's comparison made about fifteen calls of 4.5
+// microseconds a line at 20,000 files. Lines with other characters keep the
+// system's comparison and stand after those of ASCII alone of their length,
+// so each kind keeps one order of its own.
 int compare_log_lines(const char* x, const char* y) {
     int difference = lstrlenA(x) - lstrlenA(y);
-    return difference ? difference : lstrcmpiA(x, y);
+    if (difference) return difference;
+    const bool x_ascii = is_ascii_text(x);
+    if (x_ascii != is_ascii_text(y)) return x_ascii ? -1 : 1;
+    return x_ascii ? compare_ascii_ignoring_case(x, y) : lstrcmpiA(x, y);
 }
 
 const char* indexed_line(int place) {

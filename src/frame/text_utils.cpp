@@ -160,6 +160,18 @@ bool chars_equal(char a, char b, Case mode) {
 
 // Candidates advance by whole characters, so that the trail byte of a
 // double-byte character is never taken for a backslash or a comma.
+bool is_ascii_text(const char* text) {
+    while (is_ascii(*text) && *text) ++text;
+    return *text == '\0';
+}
+
+int compare_ascii_ignoring_case(const char* x, const char* y) {
+    for (;; ++x, ++y) {
+        int difference = upper_case(*x) - upper_case(*y);
+        if (difference || !*x) return difference;
+    }
+}
+
 int find_text(const char* text, const char* pattern, int limit, Case mode) {
     if (!text || !pattern || !*pattern) return -1;
     int last_start = searchable_length(text, limit) - lstrlenA(pattern);

@@ -24,6 +24,12 @@ char* join_texts(const char* a, const char* b, const char* c = nullptr, const ch
 char* append_text(char* end, const char* text);
 
 bool chars_equal(char a, char b, Case mode);
+// Whether every character of the text is ASCII.
+bool is_ascii_text(const char* text);
+// Two texts of ASCII alone compared without case, as the system cases ASCII:
+// less than, equal to or greater than 0. The system's comparison costs about
+// 4.5 microseconds a call under Wine.
+int compare_ascii_ignoring_case(const char* x, const char* y);
 // The first occurrence lying wholly within the first limit characters; none for
 // an empty pattern.
 int find_text(const char* text, const char* pattern, int limit, Case mode);

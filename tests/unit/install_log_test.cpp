@@ -96,6 +96,10 @@ TEST_F(InstallLogTest, RecordsEachLineOnceAndNoSpecialFolder) {
          {"a,C:\\Product\n", "b,C:\\Product\\a.txt\n"}},
         {"letter case aside", {{kLogFile, "C:\\Product\\A.TXT", false}, {kLogFile, "c:\\product\\a.txt", false}},
          {"b,C:\\Product\\A.TXT\n"}},
+        {"letter case aside beyond ASCII", {{kLogFile, "C:\\Caf\xC9\\\xC9.txt", false}, {kLogFile, "c:\\caf\xE9\\\xE9.TXT", false}},
+         {"b,C:\\Caf\xC9\\\xC9.txt\n"}},
+        {"ASCII and beyond, one length", {{kLogFile, "C:\\x\\\xE9.txt", false}, {kLogFile, "C:\\x\\e.txt", false}},
+         {"b,C:\\x\\\xE9.txt\n", "b,C:\\x\\e.txt\n"}},
         {"one kind, another kind", {{kLogFolder, "C:\\x", false}, {kLogFile, "C:\\x", false}},
          {"a,C:\\x\n", "b,C:\\x\n"}},
         {"a special folder", {{kLogFolder, "<special>", true}}, {}},
@@ -120,10 +124,14 @@ TEST_F(InstallLogTest, RecordsEachLineOnceAndNoSpecialFolder) {
 }
 
 // Many lines of one length, recorded out of order, then each again in the
-// other letter case: the lookup must find every one, first and last too.
+// other letter case: the lookup must find every one, first and last too,
+// every third with a character beyond ASCII among them.
 TEST_F(InstallLogTest, FindsEachOfManyEqualLengthLinesAgain) {
     constexpr int kLines = 300;
-    auto path = [](int i, const char* folder) { return std::string(folder) + "\\f" + std::to_string(100 + i); };
+    auto path = [](int i, const char* folder) {
+        const char* name = i % 3 ? "\\f" : (folder[0] == 'c' ? "\\\xE9" : "\\\xC9");
+        return std::string(folder) + name + std::to_string(100 + i);
+    };
     start_install_log();
     std::vector<std::string> expected;
     for (int i = 0; i < kLines; ++i) {
