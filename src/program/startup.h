@@ -3,3 +3,7 @@
 #pragma once
 
 bool run_startup_stage(int stage);
+
+// Loads the rich edit library that the wizard's pages need, once; false
+// after its error message.
+bool load_rich_edit_library();

@@ -24,7 +24,7 @@ TEST_F(StartupTest, StageZeroCreatesTheCoreResources) {
     EXPECT_TRUE(shown().empty());
     EXPECT_NE(g_state.heap, nullptr);
     EXPECT_EQ(g_state.module, GetModuleHandleA(nullptr));
-    EXPECT_NE(g_state.rich_edit, nullptr);
+    EXPECT_EQ(g_state.rich_edit, nullptr);  // only the wizard loads it
     EXPECT_NE(g_state.thread_token, nullptr);
     EXPECT_FALSE(is_set(g_state.install_done));
     EXPECT_FALSE(is_set(g_state.uninstall_done));
@@ -44,8 +44,19 @@ TEST_F(StartupTest, StageZeroCreatesTheCoreResources) {
     EXPECT_EQ(g_state.exit_page, -1);
 }
 
+TEST_F(StartupTest, LoadsTheRichEditLibraryOnce) {
+    ASSERT_TRUE(run_startup_stage(0));
+    ASSERT_TRUE(load_rich_edit_library());
+    const HMODULE loaded = g_state.rich_edit;
+    EXPECT_EQ(loaded, GetModuleHandleA("riched32.dll"));
+    ASSERT_TRUE(load_rich_edit_library());
+    EXPECT_EQ(g_state.rich_edit, loaded);
+    EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(StartupTest, ShutdownReleasesEverythingStageZeroMade) {
     ASSERT_TRUE(run_startup_stage(0));
+    ASSERT_TRUE(load_rich_edit_library());
     ASSERT_TRUE(run_startup_stage(3));
     ASSERT_TRUE(run_startup_stage(6));
     shutdown_installer();

@@ -33,6 +33,7 @@ void StubTest::TearDown() {
 void StartedStubTest::SetUp() {
     StubTest::SetUp();
     ASSERT_TRUE(run_startup_stage(0));
+    ASSERT_TRUE(load_rich_edit_library());  // as the wizard does before its pages
 }
 
 ScratchRegistryKey::ScratchRegistryKey(const std::string& name)
