@@ -4,6 +4,7 @@
 
 #include "engine/earlier_log.h"
 #include "engine/kept_originals.h"
+#include "engine/log_reader.h"
 #include "engine/uninstaller_image.h"
 #include "frame/diagnostic_log.h"
 #include "frame/heap.h"
@@ -23,15 +24,50 @@ constexpr char kAppearanceFormat[] = "%u,0x%X,0x%X,0x%X,0x%X,%s,0x%X,%s,0x%X";
 constexpr int kFormattedTextSize = 1025;  // wsprintfA writes at most 1,024 characters
 constexpr int kAppearanceCommas = 8;
 
-// What a rollback undoes, as the live log holds it: kept here too, so that a
-// live log that could not be created or written (a temporary folder without
-// room or rights) still leaves the rollback everything this run made.
-StrList g_live_lines;
+// What a rollback undoes is what the live log holds. While every write to it
+// succeeds, the file alone keeps it: a second copy in memory would cost as
+// much as the install log's lines. From the first write that failed (a
+// temporary folder without room or rights, or no file at all) the lines are
+// kept here, so that the rollback still has everything this run made: the
+// file's whole part, then these.
+uint32_t g_live_bytes_written;         // the live log's bytes before its first failed write
+GrowingText g_unwritten_live_lines;  // every line from that write on
 
 void write_to_live_log(const char* line) {
+    int length = lstrlenA(line);
     DWORD written = 0;
-    WriteFile(g_state.live_log, line, DWORD(lstrlenA(line)), &written, nullptr);
-    strlist_append(g_live_lines, line);
+    bool whole = WriteFile(g_state.live_log, line, DWORD(length), &written, nullptr) && written == DWORD(length);
+    if (whole && !g_unwritten_live_lines.length) {
+        g_live_bytes_written += uint32_t(length);
+    } else {
+        append_chars(g_unwritten_live_lines, line, length);
+    }
+}
+
+void forget_live_lines() {
+    heap_free(g_unwritten_live_lines.text);
+    g_unwritten_live_lines = GrowingText{};
+    g_live_bytes_written = 0;
+}
+
+// Everything the live log holds: a new text, or none. The writes go on
+// through the live log's own handle, so the file is read sharing them.
+char* live_log_text(uint32_t* size) {
+    DWORD read = 0;
+    char* text = g_live_bytes_written
+                     ? read_whole_file(g_state.live_log_path, &read, FILE_SHARE_READ | FILE_SHARE_WRITE)
+                     : nullptr;
+    uint32_t total = g_live_bytes_written + uint32_t(g_unwritten_live_lines.length);
+    bool start_read = !g_live_bytes_written || (text && read >= g_live_bytes_written);
+    char* content = start_read && total ? static_cast<char*>(heap_resize(text, total + 1)) : nullptr;
+    if (!content) {
+        heap_free(text);
+        return nullptr;
+    }
+    CopyMemory(content + g_live_bytes_written, g_unwritten_live_lines.text, size_t(g_unwritten_live_lines.length));
+    content[total] = '\0';
+    *size = total;
+    return content;
 }
 
 constexpr int kLogIndexGrowthStep = 256;
@@ -204,9 +240,9 @@ bool is_log_line_recorded(const char* line) {
 // end the line early and make the rest a line of its own, of any kind.
 namespace {
 
-char* make_line(char kind, const char* text) {
-    const char kind_text[] = {kind, text ? ',' : '\0', '\0'};
-    return join_texts(kind_text, text, kLineEnd);
+char* make_line(char kind, const char* text, bool after_line_feed = false) {
+    const char kind_text[] = {kLogLineFeed, kind, text ? ',' : '\0', '\0'};
+    return join_texts(kind_text + !after_line_feed, text, kLineEnd);
 }
 
 }  // namespace
@@ -220,10 +256,14 @@ void record_log_line(char kind, const char* text, bool live, bool skip_special_f
     heap_free(line);
 }
 
+// Every line but the signature follows a line feed.
 bool is_in_live_log(char kind, const char* text) {
-    char* line = make_line(kind, text);
-    bool found = line && strlist_find(g_live_lines, line, 0, 0) >= 0;
+    uint32_t size = 0;
+    char* live = live_log_text(&size);
+    char* line = make_line(kind, text, true);
+    bool found = live && line && find_text(live, line, kWholeText, Case::insensitive) >= 0;
     heap_free(line);
+    heap_free(live);
     return found;
 }
 
@@ -257,8 +297,7 @@ void compute_uninstaller_paths() {
 }
 
 bool start_install_log() {
-    strlist_destroy(g_live_lines);
-    strlist_create(g_live_lines);
+    forget_live_lines();
     g_state.live_log_path = new_temp_name();
     g_state.image_path = new_temp_name();
     g_state.live_log = g_state.live_log_path
@@ -351,14 +390,8 @@ uint32_t write_install_log() {
 }
 
 char* take_live_log_text(uint32_t* size) {
-    int count = strlist_count(g_live_lines);
-    uint32_t total = 0;
-    for (int i = 0; i < count; ++i) total += uint32_t(lstrlenA(strlist_get(g_live_lines, i)));
-    char* text = count ? static_cast<char*>(heap_alloc(total + 1)) : nullptr;
-    char* end = text;
-    for (int i = 0; text && i < count; ++i) end = append_text(end, strlist_get(g_live_lines, i));
-    strlist_destroy(g_live_lines);
-    *size = total;
+    char* text = live_log_text(size);
+    forget_live_lines();
     return text;
 }
 
@@ -368,7 +401,7 @@ void finish_install_log(bool committed) {
     if (committed) {
         remove_file(g_state.live_log_path);
         free_path(g_state.live_log_path);
-        strlist_destroy(g_live_lines);
+        forget_live_lines();
     }
     remove_file(g_state.image_path);
     free_path(g_state.image_path);

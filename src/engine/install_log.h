@@ -18,7 +18,7 @@ void record_log_line(char kind, const char* text, bool live, bool skip_special_f
 // before. False when it could not be (memory, a text with a line feed).
 bool record_live_only_line(char kind, const char* text);
 // Whether this run wrote "kind,text" to the live log (letter case aside):
-// a search of every live line, for the rare caller.
+// the live log read back and searched, for the rare caller.
 bool is_in_live_log(char kind, const char* text);
 // A whole line of an earlier log, with its line feed, not live.
 void record_whole_log_line(const char* line);
@@ -67,9 +67,11 @@ uint32_t place_uninstaller();
 // The log line list written to the install log path:
 uint32_t write_install_log();
 
-// The live log's content from memory, for the rollback of this run, also
-// when the live log file could not be written; a new text (size bytes and
-// a zero byte), handed out once, or none when the run recorded nothing.
+// The live log's content, for the rollback of this run, also when the live
+// log file could not be written: the file's part before its first failed
+// write, read back, then the lines kept in memory from there on. A new text
+// (size bytes and a zero byte), handed out once, or none when the run
+// recorded nothing or the file's part cannot be read back.
 char* take_live_log_text(uint32_t* size);
 
 // The end of the worker: the live log closed; when committed it is deleted.

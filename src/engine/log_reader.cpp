@@ -51,8 +51,8 @@ void restore_look(const char* settings) {
 
 }  // namespace
 
-char* read_whole_file(const char* path, DWORD* size) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+char* read_whole_file(const char* path, DWORD* size, DWORD sharing) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     *size = GetFileSize(file, nullptr);

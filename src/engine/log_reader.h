@@ -7,8 +7,9 @@
 #include "readers/log_text.h"
 
 // The whole file with one zero byte after it, from the private heap; none
-// when it cannot be read.
-char* read_whole_file(const char* path, DWORD* size);
+// when it cannot be read. Others may go on reading it, and with the sharing
+// of writes, writing it.
+char* read_whole_file(const char* path, DWORD* size, DWORD sharing = FILE_SHARE_READ);
 
 // Reads the whole file into g_state.log_text, restores the product title,
 // name and look from the header and points g_state.log_body at the body.

@@ -39,28 +39,6 @@ bool matches_at(const char* at, const char* pattern, Case mode) {
     return true;
 }
 
-// A result that grows at its end, its room doubled as needed, always
-// terminated.
-struct GrowingText {
-    char* text;
-    int length;
-    int room;
-};
-
-bool append_chars(GrowingText& result, const char* chars, int count) {
-    if (result.length + count >= result.room) {
-        int room = (result.length + count + 1) * 2;
-        char* grown = static_cast<char*>(heap_resize(result.text, size_t(room)));
-        if (!grown) return false;
-        result.text = grown;
-        result.room = room;
-    }
-    CopyMemory(result.text + result.length, chars, size_t(count));
-    result.length += count;
-    result.text[result.length] = '\0';
-    return true;
-}
-
 // The start of a match that begins in the last characters of the result (an
 // inserted text's end) and runs on into the rest of the text, or -1.
 int match_across_end(const GrowingText& result, const char* rest, const char* pattern,
@@ -120,6 +98,20 @@ bool append_quoted_field(StrList& fields, char* text, char** rest) {
 }
 
 }  // namespace
+
+bool append_chars(GrowingText& result, const char* chars, int count) {
+    if (result.length + count >= result.room) {
+        int room = (result.length + count + 1) * 2;
+        char* grown = static_cast<char*>(heap_resize(result.text, size_t(room)));
+        if (!grown) return false;
+        result.text = grown;
+        result.room = room;
+    }
+    CopyMemory(result.text + result.length, chars, size_t(count));
+    result.length += count;
+    result.text[result.length] = '\0';
+    return true;
+}
 
 char* copy_text(const char* text, int extra) {
     if (!text) return nullptr;

@@ -23,6 +23,16 @@ char* join_texts(const char* a, const char* b, const char* c = nullptr, const ch
 // Writes the text (none: nothing) at end and returns the end of what it wrote.
 char* append_text(char* end, const char* text);
 
+// A text that grows at its end, its room doubled as needed, terminated once
+// anything was appended; none before.
+struct GrowingText {
+    char* text;
+    int length;
+    int room;
+};
+// False, with the text as it was, when the heap cannot supply the room.
+bool append_chars(GrowingText& result, const char* chars, int count);
+
 bool chars_equal(char a, char b, Case mode);
 // Whether every character of the text is ASCII.
 bool is_ascii_text(const char* text);

@@ -27,10 +27,10 @@ void replay_loaded_log() {
 
 }  // namespace
 
-// The run's live lines in memory hold what the live log file holds, also
-// when that file could not be written; a log left by another run is read
-// from its file. The file goes once everything is back: a rollback cut
-// short is finished by the next start.
+// This run's live log comes whole, also when its file could not be
+// written (the lines from there on were kept in memory); a log left by
+// another run is read from its file. The file goes once everything is back:
+// a rollback cut short is finished by the next start.
 void run_silent_rollback() {
     uint32_t size = 0;
     char* live_lines = take_live_log_text(&size);

@@ -68,6 +68,44 @@ TEST_F(SilentRollbackTest, LeavesThePrefixAsBefore) {
     EXPECT_STREQ(g_state.product_name, "CarrowRollbackProduct");
 }
 
+enum class LiveLogFailure { never_made, after_first_folder };
+
+// The live log failing (a temporary folder without rights or room): the lines
+// it did not take are kept in memory, and the rollback, like the search of
+// the live log, finds the lines on either side of the failure.
+TEST_F(SilentRollbackTest, UndoesEverythingWhenTheLiveLogFails) {
+    for (LiveLogFailure failure : {LiveLogFailure::never_made, LiveLogFailure::after_first_folder}) {
+        SCOPED_TRACE(failure == LiveLogFailure::never_made ? "never made" : "after the first folder");
+        finish_install_log(true);
+        strlist_clear(g_state.log_lines);
+        char* temp_folder = g_state.temp_folder;
+        g_state.temp_folder = heap_copy_text(path(failure == LiveLogFailure::never_made ? "missing" : "").c_str());
+        start_install_log();
+        heap_free(g_state.temp_folder);
+        g_state.temp_folder = temp_folder;
+        ASSERT_EQ(g_state.live_log_path == nullptr, failure == LiveLogFailure::never_made);
+        record(kLogFolder, path("First"), true);
+        make_folder("First");
+        if (failure == LiveLogFailure::after_first_folder) {
+            CloseHandle(g_state.live_log);
+            g_state.live_log = INVALID_HANDLE_VALUE;
+        }
+        record(kLogFolder, path("Second"), true);
+        make_folder("Second");
+        record(kLogFile, path("Second\\app.exe"), true);
+        make_file("Second\\app.exe");
+        EXPECT_TRUE(is_in_live_log(kLogFolder, path("FIRST").c_str()));
+        EXPECT_TRUE(is_in_live_log(kLogFile, path("Second\\app.exe").c_str()));
+        EXPECT_FALSE(is_in_live_log(kLogFile, path("Second").c_str()));
+        finish_install_log(false);
+
+        run_silent_rollback();
+
+        EXPECT_FALSE(exists(path("First")));
+        EXPECT_FALSE(exists(path("Second")));
+    }
+}
+
 TEST_F(SilentRollbackTest, SecondRollbackFindsNoLog) {
     record(kLogFolder, path("Made"), true);
     finish_install_log(false);
