@@ -21,7 +21,7 @@ struct PackageWindow {
 // the system's allocation granularity. The pages read through a view stay
 // in the working set until it moves on, so its size is what the package
 // adds to the program's memory, whatever the package's own size.
-constexpr uint32_t kPackageWindowSize = 4u << 20;
+constexpr uint32_t kPackageWindowSize = 1u << 20;
 constexpr uint32_t kViewGranularity = 64u << 10;
 
 // False when the file is empty or cannot be mapped.
