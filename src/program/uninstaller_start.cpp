@@ -170,13 +170,13 @@ void start_self_removal() {
 // A handle's number and the blanks after it, taken from the front of the
 // text; none, with the text as it was, unless digits and a blank lead it.
 HANDLE take_handle(const char*& text) {
-    uintptr_t value = 0;
     const char* end = text;
-    for (; digit_value(*end) < kDecimalBase; ++end) value = value * kDecimalBase + digit_value(*end);
+    while (digit_value(*end) < kDecimalBase) ++end;
     if (end == text || *end != ' ') return nullptr;
+    const HANDLE handle = HANDLE(uintptr_t(parse_number(text)));
     while (*end == ' ') ++end;
     text = end;
-    return HANDLE(value);
+    return handle;
 }
 
 // A copy started before the question waits for the first start to end;

@@ -33,6 +33,6 @@ char* self_removal_batch_text(const char* program_path, const char* batch_path);
 
 // The first start starts the copy, asks, and tells the copy the answer; the
 // copy shows the uninstall window when the user confirmed, and then starts
-// the batch file. A log that is missing or
-// not an install log ends the start without a word.
+// the batch file. A log that is missing or not an install log ends the
+// start without a word.
 void run_uninstaller_start();
