@@ -69,7 +69,7 @@ remove_ours() {  # OUTPUT
   cp "$work/removal.log" "$folder_host/uninstall.log"
   give_to_wine_user "$folder_host"
   rm -f "$stop"
-  watch_peak_memory "^[^ ]*$product.uninstall\\.log" "$stop" "$1.peak" &
+  watch_peak_memory "^([0-9]+ )*[^ ]*$product.uninstall\\.log" "$stop" "$1.peak" &
   local watcher=$!
   "$build/wine-run" "$carrow_driver" print-time launch launch "$(winpath "$folder_host/uninstall.exe")" "" \
     wait-message-box 60 print-time question press 6 wait-exit 0 60 follow-window "$product Uninstall" "#32770" 60 \

@@ -28,6 +28,9 @@ constexpr int kUninstallDialogId = 141;
 constexpr DWORD kCopyCreationFlags =
     CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS;
 constexpr DWORD kBatchCreationFlags = DETACHED_PROCESS | NORMAL_PRIORITY_CLASS;
+constexpr char kFirstStartHandlesFormat[] = " %u %u ";
+constexpr int kFirstStartHandlesSize = 24;  // two 32-bit numbers in decimal, three blanks and the terminator
+constexpr uint32_t kDecimalBase = 10;
 
 char* default_log_path() {
     char* name = base_name(g_state.program_path);
@@ -40,12 +43,12 @@ char* default_log_path() {
 // ends with the removal and learns its exit code; other handles go at once.
 // False when the process could not be started.
 bool start_process(const char* program, char* command_line, DWORD creation_flags, const char* folder,
-                   DWORD startup_flags, bool wait = false) {
+                   DWORD startup_flags, bool wait = false, BOOL inherit_handles = FALSE) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = startup_flags;  // the window, when shown at all, is hidden (SW_HIDE is 0)
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(program, command_line, nullptr, nullptr, FALSE, creation_flags, nullptr, folder,
+    if (!CreateProcessA(program, command_line, nullptr, nullptr, inherit_handles, creation_flags, nullptr, folder,
                         &startup, &process)) {
         return false;
     }
@@ -59,37 +62,61 @@ bool start_process(const char* program, char* command_line, DWORD creation_flags
     return true;
 }
 
-// The copy gets the log path as its whole command line, unquoted, so that a
-// path with spaces reaches it in one piece; a silent removal's copy gets the
-// switch before it. A silent removal asks nothing: the caller has decided.
+// The copy gets the head and the log path as its command line, the path
+// unquoted, so that a path with spaces reaches it in one piece. False when
+// no temporary name could be made; a copy that then fails to start is not
+// reported.
+bool start_copy(const char* head, const char* log_path, BOOL inherit_handles) {
+    char copy_path[MAX_PATH];
+    char* command_line = join_texts(head, log_path);
+    const bool named = command_line && GetTempFileNameA(g_state.temp_folder, kCopyPrefix, 0, copy_path);
+    if (named) {
+        // The caller of a silent removal waits for this process, whose file
+        // would stay in use in the folder that the copy empties; a running
+        // program's file may be moved, so it moves away and becomes the copy,
+        // which its batch file deletes once both processes have ended.
+        const bool moved =
+            g_state.silent && MoveFileExA(g_state.program_path, copy_path, MOVEFILE_REPLACE_EXISTING);
+        if (!moved) CopyFileA(g_state.program_path, copy_path, FALSE);
+        // An uninstaller that moved away and cannot start goes back, so that
+        // the product can still be removed.
+        if (!start_process(copy_path, command_line, kCopyCreationFlags, g_state.temp_folder,
+                           STARTF_FORCEOFFFEEDBACK, g_state.silent, inherit_handles) &&
+            moved) {
+            MoveFileExA(copy_path, g_state.program_path, 0);
+        }
+    }
+    heap_free(command_line);
+    return named;
+}
+
+// A silent removal asks nothing: the caller has decided, and waits for the
+// copy, which starts with the switch before the log path. Otherwise the
+// copy starts before the question, so that its start-up runs while the
+// user reads it. It inherits this process, which it waits for so that the
+// program file here is free before it removes anything, and the event set
+// here when the user confirmed: a No, or this process killed, ends the copy
+// without a word.
 void hand_over_to_copy(const char* log_path) {
-    if (!g_state.silent && show_message(nullptr, g_state.setup_caption, kConfirmRemoval, g_state.product_title,
-                                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    g_state.exit_code = format::kExitFailed;  // unless the copy starts and tells otherwise
+    if (g_state.silent) {
+        start_copy(" /S ", log_path, FALSE);
+        return;
+    }
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    HANDLE confirmed = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
+    HANDLE self = GetCurrentProcess(), first_start = nullptr;
+    DuplicateHandle(self, self, self, &first_start, SYNCHRONIZE, TRUE, 0);
+    char handles[kFirstStartHandlesSize];
+    wsprintfA(handles, kFirstStartHandlesFormat, unsigned(uintptr_t(first_start)), unsigned(uintptr_t(confirmed)));
+    const bool named = start_copy(handles, log_path, TRUE);
+    if (show_message(nullptr, g_state.setup_caption, kConfirmRemoval, g_state.product_title,
+                     MB_YESNO | MB_ICONQUESTION) != IDYES) {
         g_state.exit_code = format::kExitCancelled;
         return;
     }
-    g_state.exit_code = format::kExitFailed;  // unless the copy starts and tells otherwise
-    char copy_path[MAX_PATH];
-    char* command_line = join_texts(g_state.silent ? " /S " : " ", log_path);
-    if (!command_line || !GetTempFileNameA(g_state.temp_folder, kCopyPrefix, 0, copy_path)) {
-        heap_free(command_line);
-        return;
-    }
-    // The caller of a silent removal waits for this process, whose file
-    // would stay in use in the folder that the copy empties; a running
-    // program's file may be moved, so it moves away and becomes the copy,
-    // which its batch file deletes once both processes have ended.
-    const bool moved = g_state.silent && MoveFileExA(g_state.program_path, copy_path, MOVEFILE_REPLACE_EXISTING);
-    if (!moved) CopyFileA(g_state.program_path, copy_path, FALSE);
-    if (!g_state.silent) g_state.exit_code = format::kExitSuccess;
-    // An uninstaller that moved away and cannot start goes back, so that
-    // the product can still be removed.
-    if (!start_process(copy_path, command_line, kCopyCreationFlags, g_state.temp_folder, STARTF_FORCEOFFFEEDBACK,
-                       g_state.silent) &&
-        moved) {
-        MoveFileExA(copy_path, g_state.program_path, 0);
-    }
-    heap_free(command_line);
+    if (named) g_state.exit_code = format::kExitSuccess;
+    SetEvent(confirmed);
 }
 
 void set_uninstall_text(int index, const char* text) {
@@ -140,9 +167,31 @@ void start_self_removal() {
     heap_free(batch_path);
 }
 
+// A handle's number and the blanks after it, taken from the front of the
+// text; none, with the text as it was, unless digits and a blank lead it.
+HANDLE take_handle(const char*& text) {
+    const char* end = text;
+    while (digit_value(*end) < kDecimalBase) ++end;
+    if (end == text || *end != ' ') return nullptr;
+    const HANDLE handle = HANDLE(uintptr_t(parse_number(text)));
+    while (*end == ' ') ++end;
+    text = end;
+    return handle;
+}
+
+// A copy started before the question waits for the first start to end;
+// false when what it was given is not a process that ends.
+bool first_start_ended(const FirstStart& first) {
+    return !first.confirmed || WaitForSingleObject(first.process, INFINITE) == WAIT_OBJECT_0;
+}
+
+bool removal_confirmed(const FirstStart& first) {
+    return !first.confirmed || WaitForSingleObject(first.confirmed, 0) == WAIT_OBJECT_0;
+}
+
 }  // namespace
 
-char* install_log_path(const char* command_line, bool* is_copy) {
+char* install_log_path(const char* command_line, bool* is_copy, FirstStart* first) {
     // The quoted program path ends at the second double quote.
     const char* argument = command_line;
     int quotes = 0;
@@ -159,6 +208,9 @@ char* install_log_path(const char* command_line, bool* is_copy) {
     }
     while (*argument == ' ') ++argument;
     if (g_state.unattended && take_silent_switch(argument)) g_state.silent = true;
+    const char* rest = argument;
+    *first = {take_handle(rest), take_handle(rest)};
+    if (first->confirmed) argument = rest;
     int length = lstrlenA(argument);
     while (length > 0 && argument[length - 1] == ' ') --length;
     char* path = copy_text_part(argument, length);
@@ -179,8 +231,9 @@ char* self_removal_batch_text(const char* program_path, const char* batch_path) 
 
 void run_uninstaller_start() {
     bool is_copy = false;
+    FirstStart first = {};
     // Kept for the worker, which leaves the uninstaller's own lines for last.
-    const char* log_path = g_state.install_log_path = install_log_path(GetCommandLineA(), &is_copy);
+    const char* log_path = g_state.install_log_path = install_log_path(GetCommandLineA(), &is_copy, &first);
     if (g_state.silent) g_message_box_answerer = answer_safely;
     g_state.exit_code = format::kExitDamaged;  // a log that cannot be read
     if (read_install_log(log_path)) {
@@ -189,7 +242,8 @@ void run_uninstaller_start() {
         heap_free(g_state.setup_caption);
         g_state.setup_caption = join_texts(g_state.product_name, kCaptionTail);
         if (is_copy) {
-            show_removal();
+            if (!first_start_ended(first)) return;
+            if (removal_confirmed(first)) show_removal();
             start_self_removal();
         } else {
             hand_over_to_copy(log_path);

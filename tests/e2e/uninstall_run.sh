@@ -3,7 +3,8 @@
 # to a copy in the temporary folder, the copy shows the uninstall window and
 # removes what the install log lists (the uninstaller and the log included),
 # reports success, and a batch file deletes the copy and itself. Both
-# layouts; a declined question leaves nothing behind.
+# layouts; a declined question leaves nothing behind once the copy, started
+# before the question, has deleted itself.
 source "$(dirname "$0")/lib.sh"
 work=$(e2e_workdir uninstall_run)
 shots=$(screenshot_dir)
@@ -63,7 +64,8 @@ install_product standard 0
 before=$(temp_files)
 driver launch "$(winpath "$work/standard/uninstall.exe")" "" "${confirm[@]}" 7 wait-exit 0 30 ||
   fail "the declined question did not end the uninstaller"
-[ "$(temp_files)" = "$before" ] || fail "a declined removal left a temporary copy: $(temp_files)"
+# The copy started before the question deletes itself once told No.
+eventually '[ "$(temp_files)" = "$before" ]' 30 || fail "a declined removal left a temporary copy: $(temp_files)"
 [ -f "$work/standard/readme.txt" ] || fail "a declined removal removed files"
 echo "uninstall run: declined, nothing copied or removed"
 

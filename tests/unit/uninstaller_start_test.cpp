@@ -2,6 +2,9 @@
 // question and hand-over to a copy, and the batch file that removes the copy.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "format/exit_codes.h"
 #include "program/uninstaller_start.h"
 #include "uninstall_test_support.h"
 
@@ -12,6 +15,8 @@ struct CommandLineCase {
     const char* command_line;
     bool is_copy;
     const char* log_path;
+    uintptr_t first_process = 0;
+    uintptr_t confirmed = 0;
 };
 
 constexpr char kDefaultLog[] = "C:\\F\\uninstall.log";
@@ -27,6 +32,9 @@ const CommandLineCase kCommandLineCases[] = {
     {"log_quoted_program_not", "C:\\F\\uninstall.exe \"D:\\a.log\"", false, kDefaultLog},
     {"other_argument", "\"x\" D:\\a.logs", false, kDefaultLog},
     {"unquoted_program_alone", "C:\\F\\uninstall.exe", false, kDefaultLog},
+    {"handles_before_the_log", " 124 88 C:\\My Product\\uninstall.log", true, "C:\\My Product\\uninstall.log", 124, 88},
+    {"one_number_is_part_of_the_path", " 124 a.log", true, "124 a.log"},
+    {"numbers_without_blank_are_the_path", " 124 88a.log", true, "124 88a.log"},
 };
 
 class UninstallerStartCommandLineTest : public StartedStubTest,
@@ -36,9 +44,12 @@ TEST_P(UninstallerStartCommandLineTest, NamesTheLog) {
     g_state.program_path = heap_copy_text("C:\\F\\uninstall.exe");
     g_state.program_folder = heap_copy_text("C:\\F");
     bool is_copy = !GetParam().is_copy;
-    char* path = install_log_path(GetParam().command_line, &is_copy);
+    FirstStart first = {HANDLE(1), HANDLE(1)};
+    char* path = install_log_path(GetParam().command_line, &is_copy, &first);
     EXPECT_STREQ(path, GetParam().log_path);
     EXPECT_EQ(is_copy, GetParam().is_copy);
+    EXPECT_EQ(uintptr_t(first.confirmed), GetParam().confirmed);
+    if (first.confirmed) EXPECT_EQ(uintptr_t(first.process), GetParam().first_process);
     heap_free(path);
 }
 
@@ -59,9 +70,10 @@ TEST_F(UninstallerStartBatch, RetriesUntilTheProgramIsGoneThenDeletesItself) {
     heap_free(text);
 }
 
-// The program is the marker program under the uninstaller's name: started
-// as the copy, it appends its line to the file its first argument names,
-// which must be the log.
+// The program is the copy probe under the uninstaller's name: started as
+// the copy, it writes its command line and window mode to probe.txt in the
+// temporary folder, then waits for this process, the first start, to
+// confirm or end.
 class UninstallerStartFirstTest : public UninstallTest {
 protected:
     void SetUp() override {
@@ -69,16 +81,16 @@ protected:
         make_folder("temp");
         heap_free(g_state.temp_folder);
         g_state.temp_folder = heap_copy_text(path("temp").c_str());
-        CopyFileA(wine_path(CARROW_MARKER_PROGRAM).c_str(), path("uninstall.exe").c_str(), FALSE);
+        CopyFileA(wine_path(CARROW_COPY_PROBE).c_str(), path("uninstall.exe").c_str(), FALSE);
         g_state.program_path = heap_copy_text(path("uninstall.exe").c_str());
         g_state.program_folder = heap_copy_text(root.c_str());
         write_text_file(path("uninstall.log"),
                         "=== Carrowsetup log file ===\nDemo Product\nDemo\n0,0,0,0,0,Arial,0,Arial,0\n");
     }
-    std::vector<std::string> temp_files() const {
+    std::vector<std::string> copies() const {
         std::vector<std::string> names;
         WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA(path("temp\\*").c_str(), &found);
+        HANDLE search = FindFirstFileA(path("temp\\CRW*").c_str(), &found);
         if (search == INVALID_HANDLE_VALUE) return names;
         do {
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
@@ -86,32 +98,54 @@ protected:
         FindClose(search);
         return names;
     }
+    // What the probe wrote once it holds the part.
+    std::string probe_record(const std::string& part) const {
+        std::string record;
+        for (int attempt = 0; attempt < 200 && record.find(part) == std::string::npos; ++attempt) {
+            Sleep(50);
+            record = read_file(path("temp\\probe.txt"));
+        }
+        return record;
+    }
+    // The confirmation event the probe was given, which is this process's.
+    static HANDLE confirmation_of(const std::string& record) {
+        unsigned long first_start = 0, confirmed = 0;
+        if (sscanf(record.c_str(), " %lu %lu", &first_start, &confirmed) != 2) return nullptr;
+        return HANDLE(uintptr_t(confirmed));
+    }
 };
 
-TEST_F(UninstallerStartFirstTest, DeclinedLeavesNoCopy) {
+TEST_F(UninstallerStartFirstTest, DeclinedLeavesTheWaitingCopyUnconfirmed) {
     run_uninstaller_start();
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].owner, nullptr);
     EXPECT_EQ(shown()[0].caption, "Demo Uninstall");
     EXPECT_EQ(shown()[0].text, "Are you sure you want to completely remove Demo Product?");
     EXPECT_EQ(shown()[0].style, UINT(MB_YESNO | MB_ICONQUESTION));
-    EXPECT_TRUE(temp_files().empty());
+    EXPECT_EQ(g_state.exit_code, format::kExitCancelled);
+    const std::string record = probe_record("window");
+    HANDLE confirmed = confirmation_of(record);
+    ASSERT_NE(confirmed, nullptr) << record;
+    // The copy goes without a word once this process has ended.
+    EXPECT_EQ(WaitForSingleObject(confirmed, 0), DWORD(WAIT_TIMEOUT));
+    EXPECT_EQ(record.find("confirmed"), std::string::npos) << record;
+    SetEvent(confirmed);  // only to end the probe here, so that its file is free
+    probe_record("confirmed");
+    Sleep(500);
 }
 
-TEST_F(UninstallerStartFirstTest, ConfirmedStartsACopyWithTheLogPath) {
+TEST_F(UninstallerStartFirstTest, ConfirmedTellsTheCopyStartedBeforeTheQuestion) {
     UninstallAnswers::message_boxes = {IDYES};
     run_uninstaller_start();
-    std::vector<std::string> copies = temp_files();
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(copies[0].substr(0, 3), "CRW");
-    EXPECT_EQ(read_file(path("temp\\" + copies[0])), read_file(path("uninstall.exe")));
-    // The copy was started without a window mode of its own.
-    std::string log;
-    for (int attempt = 0; attempt < 200 && log.find("ran") == std::string::npos; ++attempt) {
-        Sleep(50);
-        log = read_file(path("uninstall.log"));
-    }
-    EXPECT_NE(log.find("\nran -1\n"), std::string::npos) << log;
+    std::vector<std::string> found = copies();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(read_file(path("temp\\" + found[0])), read_file(path("uninstall.exe")));
+    const std::string record = probe_record("confirmed");
+    // The first start's handles lead the log path; the copy was started
+    // without a window mode of its own.
+    EXPECT_NE(record.find(" " + path("uninstall.log") + "\nwindow -1\nconfirmed\n"), std::string::npos) << record;
+    EXPECT_EQ(WaitForSingleObject(confirmation_of(record), 0), WAIT_OBJECT_0);
+    EXPECT_EQ(g_state.exit_code, format::kExitSuccess);
     EXPECT_NE(WaitForSingleObject(g_state.uninstall_done, 0), WAIT_OBJECT_0);
     Sleep(500);  // the copy's file is free once it has ended
 }
@@ -121,7 +155,7 @@ TEST_F(UninstallerStartFirstTest, WrongHeaderEndsSilently) {
     UninstallAnswers::message_boxes = {IDYES};
     run_uninstaller_start();
     EXPECT_TRUE(shown().empty());
-    EXPECT_TRUE(temp_files().empty());
+    EXPECT_TRUE(copies().empty());
 }
 
 }  // namespace

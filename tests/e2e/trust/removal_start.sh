@@ -1,0 +1,44 @@
+# The uninstaller's copy starts before the question and waits for the
+# answer: a No, or a first start killed while it asks, leaves the product as
+# it was, and the copy deletes itself through its batch file.
+
+removal_temp_files() {
+  ls "$(wine_folder TEMP)" 2>/dev/null | grep -E '^(CRW.*\.tmp|delself\.bat)$' | sort || true
+}
+
+# Installs PRODUCT and keeps what it made, then starts its uninstaller; the
+# steps run once its question is shown. The status is the driver's.
+start_kept_removal() {  # PRODUCT STEP...
+  local product=$1 folder="$program_files/$1" command
+  shift
+  clear_places "$folder" "$uninstall_root\\$product"
+  build_product_package "$product" </dev/null
+  install_through setup.exe "$product"
+  [ -f "$folder/readme.txt" ] || fail "the file was not installed"
+  keep "$folder" "$uninstall_root\\$product"
+  temp_before=$(removal_temp_files)
+  command=$(registered_uninstaller "$product" | tr -d '"')
+  driver launch "$command" "" wait-message-box $row_limit expect-message-box "$product Uninstall" \
+    "Are you sure you want to completely remove $product?" question "$@"
+}
+
+expect_copy_gone() {
+  eventually '[ "$(removal_temp_files)" = "$temp_before" ]' $row_limit ||
+    fail "the copy or its batch file stayed: $(comm -13 <(echo "$temp_before") <(removal_temp_files))"
+}
+
+row_declined_copy_goes() {
+  start_kept_removal "CarrowE2E Removal Declined" press 7 wait-exit 0 $row_limit ||
+    fail "the declined question did not end the uninstaller"
+  expect_copy_gone
+}
+
+# The driver kills the program it launched when a step fails: here a step
+# that cannot match, while the question is shown.
+row_killed_first_start_copy_goes() {
+  start_kept_removal "CarrowE2E Removal Killed" expect-message-box "" "not the question" none \
+    >"$row/killed.out" 2>&1 && fail "the step meant to fail passed"
+  grep -q "the launched program was terminated" "$row/killed.out" ||
+    fail "the first start was not killed: $(cat "$row/killed.out")"
+  expect_copy_gone
+}
