@@ -90,6 +90,15 @@ bool start_copy(const char* head, const char* log_path, BOOL inherit_handles) {
     return named;
 }
 
+// The copy inherits what this process holds as inheritable; a caller that
+// reads this process's output to its end would wait for the copy too, so
+// the standard handles stay here.
+void keep_standard_handles_here() {
+    // Input, output and error are numbered down from STD_INPUT_HANDLE.
+    for (DWORD which = STD_INPUT_HANDLE; which >= STD_ERROR_HANDLE; --which)
+        SetHandleInformation(GetStdHandle(which), HANDLE_FLAG_INHERIT, 0);
+}
+
 // A silent removal asks nothing: the caller has decided, and waits for the
 // copy, which starts with the switch before the log path. Otherwise the
 // copy starts before the question, so that its start-up runs while the
@@ -109,6 +118,7 @@ void hand_over_to_copy(const char* log_path) {
     DuplicateHandle(self, self, self, &first_start, SYNCHRONIZE, TRUE, 0);
     char handles[kFirstStartHandlesSize];
     wsprintfA(handles, kFirstStartHandlesFormat, unsigned(uintptr_t(first_start)), unsigned(uintptr_t(confirmed)));
+    keep_standard_handles_here();
     const bool named = start_copy(handles, log_path, TRUE);
     if (show_message(nullptr, g_state.setup_caption, kConfirmRemoval, g_state.product_title,
                      MB_YESNO | MB_ICONQUESTION) != IDYES) {

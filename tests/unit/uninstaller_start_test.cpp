@@ -150,6 +150,27 @@ TEST_F(UninstallerStartFirstTest, ConfirmedTellsTheCopyStartedBeforeTheQuestion)
     Sleep(500);  // the copy's file is free once it has ended
 }
 
+// A caller that reads the uninstaller's output to its end, as scripts do,
+// must not wait for the copy, which inherits what the first start holds.
+TEST_F(UninstallerStartFirstTest, TheCopyHoldsNoneOfTheCallersStandardHandles) {
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    HANDLE reader = nullptr, writer = nullptr;
+    ASSERT_TRUE(CreatePipe(&reader, &writer, &inheritable, 0));
+    const HANDLE previous = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, writer);
+    run_uninstaller_start();  // declined: the copy stays, waiting
+    SetStdHandle(STD_OUTPUT_HANDLE, previous);
+    const std::string record = probe_record("window");
+    CloseHandle(writer);
+    DWORD available = 0;
+    EXPECT_FALSE(PeekNamedPipe(reader, nullptr, 0, nullptr, &available, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_BROKEN_PIPE));
+    CloseHandle(reader);
+    SetEvent(confirmation_of(record));  // only to end the probe here
+    probe_record("confirmed");
+    Sleep(500);
+}
+
 TEST_F(UninstallerStartFirstTest, WrongHeaderEndsSilently) {
     write_text_file(path("uninstall.log"), "=== Carrowsetup log file ===\r\nDemo Product\nDemo\n0\n");
     UninstallAnswers::message_boxes = {IDYES};
