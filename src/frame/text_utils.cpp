@@ -150,8 +150,6 @@ bool chars_equal(char a, char b, Case mode) {
     return a == b || (mode == Case::insensitive && upper_case(a) == upper_case(b));
 }
 
-// Candidates advance by whole characters, so that the trail byte of a
-// double-byte character is never taken for a backslash or a comma.
 bool is_ascii_text(const char* text) {
     while (is_ascii(*text) && *text) ++text;
     return *text == '\0';
@@ -164,6 +162,8 @@ int compare_ascii_ignoring_case(const char* x, const char* y) {
     }
 }
 
+// Candidates advance by whole characters, so that the trail byte of a
+// double-byte character is never taken for a backslash or a comma.
 int find_text(const char* text, const char* pattern, int limit, Case mode) {
     if (!text || !pattern || !*pattern) return -1;
     int last_start = searchable_length(text, limit) - lstrlenA(pattern);
