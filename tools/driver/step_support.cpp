@@ -9,7 +9,9 @@ namespace carrow_driver {
 
 namespace {
 
-constexpr DWORD kPollIntervalMs = 50;
+// The benches time a program up to a window it shows: the window is seen
+// within this time of its showing.
+constexpr DWORD kPollIntervalMs = 10;
 
 std::string describe_children(HWND window) {
     std::string description;
