@@ -64,12 +64,6 @@ void record_created_class(const char* key_path) {
     heap_free(line);
 }
 
-void notify_shell() {
-    if (g_shell_functions.change_notify) {
-        g_shell_functions.change_notify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-    }
-}
-
 }  // namespace
 
 bool write_association(const Association& a) {
@@ -85,7 +79,7 @@ bool write_association(const Association& a) {
     }
     if (!write_type_subkey(a.type_name, kOpenCommandKey, a.open_command)) return false;
     if (!write_icon(a)) return false;
-    notify_shell();
+    notify_associations_changed();
     if (!type_existed && key_exists(a.type_name)) record_created_class(a.type_name);
     return true;
 }

@@ -101,6 +101,12 @@ void load_window_functions() {
     bind(g_window_functions.dpi_for_window, fetch(GetModuleHandleA("USER32.DLL"), "GetDpiForWindow"));
 }
 
+void notify_associations_changed() {
+    if (g_shell_functions.change_notify) {
+        g_shell_functions.change_notify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    }
+}
+
 void release_list_functions() { release_group(g_list_functions); }
 void release_shell_functions() { release_group(g_shell_functions); }
 void release_security_functions() { release_group(g_security_functions); }

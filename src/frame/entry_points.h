@@ -62,6 +62,9 @@ bool load_list_functions();
 bool load_shell_functions();
 bool load_security_functions();
 void load_window_functions();
+
+// Tells the shell that file associations changed, when it can be told.
+void notify_associations_changed();
 void release_list_functions();
 void release_shell_functions();
 void release_security_functions();

@@ -6,6 +6,7 @@
 #include "format/error_texts.h"
 #include "format/exit_codes.h"
 #include "format/message_texts.h"
+#include "frame/entry_points.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/message_box.h"
@@ -136,4 +137,7 @@ void end_uninstall_run() {
     } else if (!strlist_count(g_state.leftover_folders)) {
         show_message(nullptr, caption, kRemoved, uninstall_text(kUninstallProductText), MB_OK);
     }
+    // Told before, the shell made the message wait: the notice starts a
+    // program on some systems.
+    notify_associations_changed();
 }

@@ -1,15 +1,13 @@
 #include "uninstall/uninstall_worker.h"
 
-#include <shlobj.h>
+#include <commctrl.h>
 
 #include "engine/current_item.h"
 #include "engine/work_gate.h"
 #include "format/control_ids.h"
-#include "frame/entry_points.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/latest_slot.h"
-#include "frame/progress_bar.h"
 #include "frame/text_utils.h"
 #include "frame/window_geometry.h"
 #include "readers/log_text.h"
@@ -28,26 +26,27 @@ constexpr UINT_PTR kShowTimer = 0x4350;
 constexpr UINT kShowInterval = 40;  // ms
 
 struct ProgressView {
-    ProgressBar progress;
     size_t line_feeds;
     size_t total;
 };
 
-// What the window shows of the line last removed: its status (one of the
-// constant texts) and the path it acted on, with room for the ellipsis.
+// What the window shows of the line last removed: the bar's position, its
+// status (one of the constant texts) and the path it acted on, with room
+// for the ellipsis.
 struct ShownLine {
+    uint32_t position;
     const char* status;
     char display[1];
 };
 
-// The lines' texts go to the window's own thread, which shows the latest on
-// its timer: sent for each log line, they made the removal wait for that
-// thread on every line, most of its time.
+// The lines go to the window's own thread, which shows the latest on its
+// timer: sent for each log line, their texts made the removal wait for that
+// thread on every line, most of its time, and the bar, sent at each of its
+// hundred steps, repainted as often.
 LatestSlot g_waiting_line;
 
 void advance_progress(ProgressView& view) {
     view.total += kProgressSteps;
-    move_progress_bar(view.progress, uint32_t(view.total / view.line_feeds));
     Sleep(DWORD(kPauseBudget / view.line_feeds));
 }
 
@@ -63,6 +62,7 @@ void repaint_status_line(HWND status_line, HWND file_line) {
 }
 
 void show_line(HWND window, ShownLine& shown) {
+    SendDlgItemMessageA(window, kControlProgressBar, PBM_SETPOS, shown.position, 0);
     HWND status_line = GetDlgItem(window, kControlStatusLine);
     HWND file_line = GetDlgItem(window, kControlFileLine);
     if (status_line) SetWindowTextA(status_line, shown.status);
@@ -74,10 +74,11 @@ void show_line(HWND window, ShownLine& shown) {
     repaint_under(file_line, GetParent(file_line));
 }
 
-void leave_line(const LineRemoval& removal) {
+void leave_line(const LineRemoval& removal, const ProgressView& view) {
     const char* display = removal.display ? removal.display : "";
     auto* shown = static_cast<ShownLine*>(heap_alloc(sizeof(ShownLine) + lstrlenA(display) + kPathEllipsisRoom));
     if (!shown) return;
+    shown->position = uint32_t(view.total / view.line_feeds);
     shown->status = removal.status;
     append_text(shown->display, display);
     leave_latest(g_waiting_line, shown);
@@ -105,7 +106,7 @@ bool walk_lines_back(RemovalPass pass, const OwnLines& own, LineRemoval& removal
                 advance_progress(view);
             }
             remove_log_line(removal, line);
-            if (removal.window) leave_line(removal);
+            if (removal.window) leave_line(removal, view);
         }
         walk.body[cut] = kLogLineFeed;
     }
@@ -115,7 +116,7 @@ bool walk_lines_back(RemovalPass pass, const OwnLines& own, LineRemoval& removal
 bool walk_every_pass(HWND window, LineRemoval& removal, size_t line_feeds) {
     OwnLines own = {};
     note_own_lines(own, g_state.install_log_path);
-    ProgressView view = {{GetDlgItem(window, kControlProgressBar), 0}, line_feeds, 0};
+    ProgressView view = {line_feeds, 0};
     bool walked = true;
     for (int pass = 0; walked && pass < kRemovalPasses; ++pass) {
         walked = walk_lines_back(RemovalPass(pass), own, removal, view);
@@ -124,10 +125,9 @@ bool walk_every_pass(HWND window, LineRemoval& removal, size_t line_feeds) {
     return walked;
 }
 
+// The shell is told of the associations gone at the end of the run, after
+// its message.
 void finish_walk(HWND window) {
-    if (g_shell_functions.change_notify) {
-        g_shell_functions.change_notify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-    }
     if (worker_told_to_stop()) return;
     SetEvent(g_state.uninstall_done);
     if (!window) return;

@@ -133,11 +133,14 @@ protected:
     void make_file(const std::string& relative) const { write_text_file(path(relative), "content"); }
 
     // The body as the worker meets it: consumed in place.
-    DWORD replay(const std::string& body, HWND window = nullptr) {
+    void use_body(const std::string& body) {
         body_.assign(body.begin(), body.end());
         body_.push_back(0);
         g_state.log_body = body_.data();
         g_state.log_body_size = uint32_t(body.size());
+    }
+    DWORD replay(const std::string& body, HWND window = nullptr) {
+        use_body(body);
         return uninstall_worker(window);
     }
 

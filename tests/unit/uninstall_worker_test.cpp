@@ -1,6 +1,8 @@
 // The uninstall worker over log bodies: what each line kind removes and
 // keeps, paths with commas, files in use, shared files and their question,
 // registry errors, leftover folders, a quit request and damaged bodies.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -405,7 +407,21 @@ HWND add_control(HWND parent, const char* window_class, int id, int top) {
                            reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr);
 }
 
-// Six lines: the bar moves in sixths of 100, and the lines show what they do.
+// The worker on a thread of its own beside the window's, whose timer shows
+// what the worker leaves, until the worker has ended.
+void replay_beside_window(HWND window) {
+    start_showing_removal(window);
+    HANDLE worker = CreateThread(nullptr, 0, uninstall_worker, window, 0, nullptr);
+    ASSERT_NE(worker, nullptr);
+    MSG message;
+    while (MsgWaitForMultipleObjects(1, &worker, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    }
+    CloseHandle(worker);
+}
+
+// Six lines, each after a sixth of the pauses: the bar moves in sixths of
+// 100 as the window's timer finds them, and the lines show what they do.
 TEST_F(UninstallWorkerTest, WindowShowsProgressAndStatus) {
     HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 320, 80, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
@@ -417,9 +433,15 @@ TEST_F(UninstallWorkerTest, WindowShowsProgressAndStatus) {
     g_progress_procedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(progress, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record_progress)));
     make_file("f.txt");
-    replay("b," + path("f.txt") + "\nz\nz\nz\nz\nz\n", window);
+    use_body("b," + path("f.txt") + "\nz\nz\nz\nz\nz\n");
+    replay_beside_window(window);
 
-    EXPECT_EQ(g_progress_positions, (std::vector<WPARAM>{16, 33, 50, 66, 83, 100}));
+    // A timer step late by a whole pause would drop a position, never reorder one.
+    const std::vector<WPARAM> sixths = {16, 33, 50, 66, 83, 100};
+    ASSERT_GT(g_progress_positions.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(g_progress_positions.begin(), g_progress_positions.end()));
+    EXPECT_TRUE(std::includes(sixths.begin(), sixths.end(), g_progress_positions.begin(), g_progress_positions.end()));
+    EXPECT_EQ(g_progress_positions.back(), 100u);
     char text[MAX_PATH] = {};
     GetWindowTextA(status_line, text, sizeof(text));
     EXPECT_STREQ(text, "Deleting files...");
