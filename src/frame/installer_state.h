@@ -53,6 +53,7 @@ struct InstallerState {
     // Events and threads.
     HANDLE install_done;
     HANDLE uninstall_done;
+    HANDLE removal_confirmed;  // set for the uninstaller's waiting copy when the user confirmed
     HANDLE work_gate;
     HANDLE worker_thread;
     DWORD worker_thread_id;

@@ -59,6 +59,7 @@ void close_file_and_lists() {
     close(g_state.work_gate);
     close(g_state.install_done);
     close(g_state.uninstall_done);
+    close(g_state.removal_confirmed);
     if (g_state.live_log != INVALID_HANDLE_VALUE) close(g_state.live_log);
     for_each_state_list(strlist_destroy);
     if (g_state.log_index) g_list_functions.destroy(g_state.log_index);

@@ -29,6 +29,25 @@ bool run_startup_stages() {
     return true;
 }
 
+// The uninstaller's copy starts before the libraries that stage 0 loads,
+// most of a start-up, so that its own start-up runs beside this one's; only
+// the stages it needs run before, and later stages keep what they found.
+// The header is the image's own: the file's first bytes, as mapped. False
+// when one of those stages failed.
+bool start_uninstaller_copy_first() {
+    const auto& header = *reinterpret_cast<const PackageHeader*>(GetModuleHandleA(nullptr));
+    if (header.archive_offset() != 0) return true;
+    g_state.heap = HeapCreate(0, 0, 0);
+    if (!g_state.heap) return true;  // stage 0 tells
+    g_state.unattended = header.opted_in_unattended();
+    const int copy_stages[] = {5, 3, 4};
+    for (int stage : copy_stages) {
+        if (!run_startup_stage(stage)) return false;
+    }
+    start_waiting_copy();
+    return true;
+}
+
 void run_message_loop() {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -39,7 +58,7 @@ void run_message_loop() {
 }  // namespace
 
 void run_program() {
-    if (!run_startup_stages()) return;
+    if (!start_uninstaller_copy_first() || !run_startup_stages()) return;
     PackageHeader header;
     if (!read_package_header(g_state.package_file, header)) {
         show_startup_error("Error reading the module file header.");
@@ -48,7 +67,7 @@ void run_program() {
     if (header.archive_offset() == 0) {
         // The uninstaller has no script: its header, copied from the
         // package's, tells whether the package opted in.
-        g_state.unattended = header.bytes[format::kUnattendedMarkField] == format::kUnattendedMark;
+        g_state.unattended = header.opted_in_unattended();
         run_uninstall_mode();
     } else {
         run_install_mode(header);
@@ -56,7 +75,7 @@ void run_program() {
 }
 
 void run_install_mode(const PackageHeader& header) {
-    if (header.bytes[format::kUnattendedMarkField] == format::kUnattendedMark) take_switches_before_the_check();
+    if (header.opted_in_unattended()) take_switches_before_the_check();
     g_state.exit_code = format::kExitDamaged;
     if (!verify_package(g_state.package_file, header)) return;
     if (!load_setup_script(g_state.package_file, header)) return;

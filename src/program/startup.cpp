@@ -96,6 +96,7 @@ bool fill_language_names() {
 }
 
 bool fetch_program_path() {
+    if (g_state.program_path) return true;
     char* path = static_cast<char*>(heap_alloc(kPathBufferSize));
     if (path && GetModuleFileNameA(g_state.module, path, kPathBufferSize)) {
         g_state.program_path = path;
@@ -107,12 +108,14 @@ bool fetch_program_path() {
 }
 
 bool fetch_program_folder() {
+    if (g_state.program_folder) return true;
     g_state.program_folder = heap_copy_text(g_state.program_path);
     if (g_state.program_folder) cut_at_last_backslash(g_state.program_folder);
     return true;
 }
 
 bool fetch_temp_folder() {
+    if (g_state.temp_folder) return true;
     DWORD size = GetTempPathA(0, nullptr);
     if (size) g_state.temp_folder = static_cast<char*>(heap_alloc(size));
     if (!g_state.temp_folder) {

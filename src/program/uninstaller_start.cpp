@@ -101,32 +101,21 @@ void keep_standard_handles_here() {
 
 // A silent removal asks nothing: the caller has decided, and waits for the
 // copy, which starts with the switch before the log path. Otherwise the
-// copy starts before the question, so that its start-up runs while the
-// user reads it. It inherits this process, which it waits for so that the
-// program file here is free before it removes anything, and the event set
-// here when the user confirmed: a No, or this process killed, ends the copy
-// without a word.
+// copy is already waiting (start_waiting_copy) for the answer.
 void hand_over_to_copy(const char* log_path) {
     g_state.exit_code = format::kExitFailed;  // unless the copy starts and tells otherwise
     if (g_state.silent) {
         start_copy(" /S ", log_path, FALSE);
         return;
     }
-    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-    HANDLE confirmed = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
-    HANDLE self = GetCurrentProcess(), first_start = nullptr;
-    DuplicateHandle(self, self, self, &first_start, SYNCHRONIZE, TRUE, 0);
-    char handles[kFirstStartHandlesSize];
-    wsprintfA(handles, kFirstStartHandlesFormat, unsigned(uintptr_t(first_start)), unsigned(uintptr_t(confirmed)));
-    keep_standard_handles_here();
-    const bool named = start_copy(handles, log_path, TRUE);
     if (show_message(nullptr, g_state.setup_caption, kConfirmRemoval, g_state.product_title,
                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
         g_state.exit_code = format::kExitCancelled;
         return;
     }
-    if (named) g_state.exit_code = format::kExitSuccess;
-    SetEvent(confirmed);
+    if (!g_state.removal_confirmed) return;  // no copy could be made
+    g_state.exit_code = format::kExitSuccess;
+    SetEvent(g_state.removal_confirmed);
 }
 
 void set_uninstall_text(int index, const char* text) {
@@ -239,6 +228,24 @@ char* self_removal_batch_text(const char* program_path, const char* batch_path) 
     return text;
 }
 
+void start_waiting_copy() {
+    bool is_copy = false;
+    FirstStart first = {};
+    char* log_path = install_log_path(GetCommandLineA(), &is_copy, &first);
+    if (log_path && !is_copy && !g_state.silent) {
+        SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+        HANDLE confirmed = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
+        HANDLE self = GetCurrentProcess(), first_start = nullptr;
+        DuplicateHandle(self, self, self, &first_start, SYNCHRONIZE, TRUE, 0);
+        char handles[kFirstStartHandlesSize];
+        wsprintfA(handles, kFirstStartHandlesFormat, unsigned(uintptr_t(first_start)),
+                  unsigned(uintptr_t(confirmed)));
+        keep_standard_handles_here();
+        if (start_copy(handles, log_path, TRUE)) g_state.removal_confirmed = confirmed;
+    }
+    heap_free(log_path);
+}
+
 void run_uninstaller_start() {
     bool is_copy = false;
     FirstStart first = {};
@@ -246,17 +253,21 @@ void run_uninstaller_start() {
     const char* log_path = g_state.install_log_path = install_log_path(GetCommandLineA(), &is_copy, &first);
     if (g_state.silent) g_message_box_answerer = answer_safely;
     g_state.exit_code = format::kExitDamaged;  // a log that cannot be read
-    if (read_install_log(log_path)) {
+    const bool read = read_install_log(log_path);
+    if (read) {
         run_startup_stage(1);
         // Every message of the uninstaller carries this caption.
         heap_free(g_state.setup_caption);
         g_state.setup_caption = join_texts(g_state.product_name, kCaptionTail);
-        if (is_copy) {
-            if (!first_start_ended(first)) return;
-            if (removal_confirmed(first)) show_removal();
-            start_self_removal();
-        } else {
-            hand_over_to_copy(log_path);
-        }
     }
+    if (!is_copy) {
+        if (read) hand_over_to_copy(log_path);
+        return;
+    }
+    if (!first_start_ended(first)) return;
+    const bool confirmed = removal_confirmed(first);
+    if (read && confirmed) show_removal();
+    // A copy never confirmed goes even when it could not read the log: its
+    // first start may have ended on that log without asking.
+    if (read || !confirmed) start_self_removal();
 }

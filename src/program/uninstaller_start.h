@@ -31,8 +31,18 @@ char* install_log_path(const char* command_line, bool* is_copy, FirstStart* firs
 // ended, then deletes itself. A new text.
 char* self_removal_batch_text(const char* program_path, const char* batch_path);
 
-// The first start starts the copy, asks, and tells the copy the answer; the
-// copy shows the uninstall window when the user confirmed, and then starts
-// the batch file. A log that is missing or not an install log ends the
-// start without a word.
+// The copy's start-up takes as long as the first start's, so the first start
+// of a removal that will ask starts it first thing, to run while the first
+// start loads its libraries, reads the log and asks. The copy inherits the
+// first start's process, which it waits for so that the program file here
+// is free before it removes anything, and the event set when the user
+// confirmed: a No, a log that cannot be read, or the first start killed
+// ends the copy without a word. Needs the program's path and folder and the
+// temporary folder; does nothing in the copy or a silent removal.
+void start_waiting_copy();
+
+// The first start asks and tells the copy the answer, or in a silent
+// removal starts the copy and waits for it; the copy shows the uninstall
+// window when the user confirmed, and then starts the batch file. A log
+// that is missing or not an install log ends the start without a word.
 void run_uninstaller_start();

@@ -14,6 +14,7 @@ struct PackageHeader {
     uint16_t archive_offset() const { return format::read_u16le(bytes + format::kArchiveOffsetField); }
     uint32_t script_size() const { return format::read_u32le(bytes + format::kScriptSizeField); }
     uint32_t checksum() const { return format::read_u32le(bytes + format::kChecksumField); }
+    bool opted_in_unattended() const { return bytes[format::kUnattendedMarkField] == format::kUnattendedMark; }
 };
 
 // The checksum sums the file in mapped views of at most this size: the sum

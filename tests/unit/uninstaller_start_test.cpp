@@ -73,7 +73,8 @@ TEST_F(UninstallerStartBatch, RetriesUntilTheProgramIsGoneThenDeletesItself) {
 // The program is the copy probe under the uninstaller's name: started as
 // the copy, it writes its command line and window mode to probe.txt in the
 // temporary folder, then waits for this process, the first start, to
-// confirm or end.
+// confirm or end. Each test starts as the first start does: the copy first,
+// then the log and the question.
 class UninstallerStartFirstTest : public UninstallTest {
 protected:
     void SetUp() override {
@@ -86,6 +87,10 @@ protected:
         g_state.program_folder = heap_copy_text(root.c_str());
         write_text_file(path("uninstall.log"),
                         "=== Carrowsetup log file ===\nDemo Product\nDemo\n0,0,0,0,0,Arial,0,Arial,0\n");
+    }
+    static void start_first() {
+        start_waiting_copy();
+        run_uninstaller_start();
     }
     std::vector<std::string> copies() const {
         std::vector<std::string> names;
@@ -116,7 +121,7 @@ protected:
 };
 
 TEST_F(UninstallerStartFirstTest, DeclinedLeavesTheWaitingCopyUnconfirmed) {
-    run_uninstaller_start();
+    start_first();
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].owner, nullptr);
     EXPECT_EQ(shown()[0].caption, "Demo Uninstall");
@@ -136,7 +141,7 @@ TEST_F(UninstallerStartFirstTest, DeclinedLeavesTheWaitingCopyUnconfirmed) {
 
 TEST_F(UninstallerStartFirstTest, ConfirmedTellsTheCopyStartedBeforeTheQuestion) {
     UninstallAnswers::message_boxes = {IDYES};
-    run_uninstaller_start();
+    start_first();
     std::vector<std::string> found = copies();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(read_file(path("temp\\" + found[0])), read_file(path("uninstall.exe")));
@@ -158,7 +163,7 @@ TEST_F(UninstallerStartFirstTest, TheCopyHoldsNoneOfTheCallersStandardHandles) {
     ASSERT_TRUE(CreatePipe(&reader, &writer, &inheritable, 0));
     const HANDLE previous = GetStdHandle(STD_OUTPUT_HANDLE);
     SetStdHandle(STD_OUTPUT_HANDLE, writer);
-    run_uninstaller_start();  // declined: the copy stays, waiting
+    start_first();  // declined: the copy stays, waiting
     SetStdHandle(STD_OUTPUT_HANDLE, previous);
     const std::string record = probe_record("window");
     CloseHandle(writer);
@@ -171,12 +176,21 @@ TEST_F(UninstallerStartFirstTest, TheCopyHoldsNoneOfTheCallersStandardHandles) {
     Sleep(500);
 }
 
+// The copy was started before the log was read: it is left unconfirmed, to
+// go without a word once this process has ended.
 TEST_F(UninstallerStartFirstTest, WrongHeaderEndsSilently) {
     write_text_file(path("uninstall.log"), "=== Carrowsetup log file ===\r\nDemo Product\nDemo\n0\n");
     UninstallAnswers::message_boxes = {IDYES};
-    run_uninstaller_start();
+    start_first();
     EXPECT_TRUE(shown().empty());
-    EXPECT_TRUE(copies().empty());
+    EXPECT_EQ(g_state.exit_code, format::kExitDamaged);
+    const std::string record = probe_record("window");
+    HANDLE confirmed = confirmation_of(record);
+    ASSERT_NE(confirmed, nullptr) << record;
+    EXPECT_EQ(WaitForSingleObject(confirmed, 0), DWORD(WAIT_TIMEOUT));
+    SetEvent(confirmed);  // only to end the probe here, so that its file is free
+    probe_record("confirmed");
+    Sleep(500);
 }
 
 }  // namespace

@@ -1,22 +1,28 @@
-# The uninstaller's copy starts before the question and waits for the
-# answer: a No, or a first start killed while it asks, leaves the product as
-# it was, and the copy deletes itself through its batch file.
+# The uninstaller's copy starts first and waits for the answer: a No, a log
+# that cannot be read, or a first start killed while it asks, leaves the
+# product as it was, and the copy deletes itself through its batch file.
 
 removal_temp_files() {
   ls "$(wine_folder TEMP)" 2>/dev/null | grep -E '^(CRW.*\.tmp|delself\.bat)$' | sort || true
 }
 
-# Installs PRODUCT and keeps what it made, then starts its uninstaller; the
-# steps run once its question is shown. The status is the driver's.
-start_kept_removal() {  # PRODUCT STEP...
-  local product=$1 folder="$program_files/$1" command
-  shift
-  clear_places "$folder" "$uninstall_root\\$product"
-  build_product_package "$product" </dev/null
-  install_through setup.exe "$product"
+# Installs PRODUCT and keeps what it made.
+install_kept() {  # PRODUCT
+  local folder="$program_files/$1"
+  clear_places "$folder" "$uninstall_root\\$1"
+  build_product_package "$1" </dev/null
+  install_through setup.exe "$1"
   [ -f "$folder/readme.txt" ] || fail "the file was not installed"
-  keep "$folder" "$uninstall_root\\$product"
+  keep "$folder" "$uninstall_root\\$1"
   temp_before=$(removal_temp_files)
+}
+
+# Installs PRODUCT, then starts its uninstaller; the steps run once its
+# question is shown. The status is the driver's.
+start_kept_removal() {  # PRODUCT STEP...
+  local product=$1 command
+  shift
+  install_kept "$product"
   command=$(registered_uninstaller "$product" | tr -d '"')
   driver launch "$command" "" wait-message-box $row_limit expect-message-box "$product Uninstall" \
     "Are you sure you want to completely remove $product?" question "$@"
@@ -40,5 +46,17 @@ row_killed_first_start_copy_goes() {
     >"$row/killed.out" 2>&1 && fail "the step meant to fail passed"
   grep -q "the launched program was terminated" "$row/killed.out" ||
     fail "the first start was not killed: $(cat "$row/killed.out")"
+  expect_copy_gone
+}
+
+# The log is away while the uninstaller runs, and back for the comparison.
+row_missing_log_copy_goes() {
+  local product="CarrowE2E Removal No Log" log
+  install_kept "$product"
+  log="$program_files/$product/uninstall.log"
+  mv "$log" "$row/uninstall.log"
+  driver launch "$(registered_uninstaller "$product" | tr -d '"')" "" wait-exit 0 $row_limit ||
+    fail "the uninstaller without its log did not end without a word"
+  mv "$row/uninstall.log" "$log"
   expect_copy_gone
 }
