@@ -1,8 +1,10 @@
 // Adler-32 as zlib defines it, for zlib's inflate and the package checksum.
-// The start-up check sums the whole package, so whole pieces of 32 or 16
-// bytes go through AVX2 or SSE2 when the processor has them; a plain loop
-// stands in for zlib's unrolled one (ten times its size) for the rest and on
-// processors without. The results are the same for every input.
+// The start-up check sums the whole package, so whole pieces of 16 bytes go
+// through SSE2 when the processor has it; a plain loop stands in for zlib's
+// unrolled one (ten times its size) for the rest and on processors without.
+// The results are the same for every input. (AVX2's pieces of 32 bytes saved
+// about 3 ms on a package of 200 MB, the sum waiting on memory; their bytes
+// went to the deflate decoder beside them.)
 #include "adler32_width.h"
 
 #include "zlib.h"
@@ -16,9 +18,9 @@
 namespace {
 constexpr uLong kAdlerModulus = 65521;
 // The most bytes whose sums stay within 32 bits before the modulus is taken,
-// and the most of them in whole 32-byte pieces.
+// and the most of them in whole 16-byte pieces.
 constexpr uInt kAdlerBlockSize = 5552;
-constexpr uInt kVectorBlockSize = kAdlerBlockSize / 32 * 32;
+constexpr uInt kVectorBlockSize = kAdlerBlockSize / 16 * 16;
 
 // 0 until the processor is asked, then the width plus 1. Threads that ask
 // at once store the same.
@@ -77,41 +79,10 @@ __attribute__((target("sse2"))) uLong sum_sse2_block(uLong adler, const Bytef* b
                    sum_of_sums + lane_total(_mm_add_epi32(_mm_slli_epi32(sums_before, 4), placed)));
 }
 
-__attribute__((target("avx2"), always_inline)) inline __m128i folded(__m256i lanes) {
-    return _mm_add_epi32(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
-}
-
-__attribute__((target("avx2"))) uLong sum_avx2_block(uLong adler, const Bytef* buf, z_size_t block) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i weights = _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
-                                             16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
-    const __m256i ones = _mm256_set1_epi16(1);
-    uLong sum = adler & 0xffff;
-    uLong sum_of_sums = (adler >> 16 & 0xffff) + sum * block;
-    __m256i sums = zero, sums_before = zero, placed = zero;
-    do {
-        __m256i piece = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buf));
-        sums_before = _mm256_add_epi32(sums_before, sums);
-        sums = _mm256_add_epi32(sums, _mm256_sad_epu8(piece, zero));
-        placed = _mm256_add_epi32(placed, _mm256_madd_epi16(_mm256_maddubs_epi16(piece, weights), ones));
-        buf += 32;
-    } while (block -= 32);
-    __m128i sum_lanes = folded(sums);
-    __m128i sum_of_sums_lanes = folded(_mm256_add_epi32(_mm256_slli_epi32(sums_before, 5), placed));
-    // Legacy SSE code after this would otherwise wait on the upper halves.
-    _mm256_zeroupper();
-    return reduced(sum + lane_total(sum_lanes), sum_of_sums + lane_total(sum_of_sums_lanes));
-}
-
-__attribute__((target("xsave"))) unsigned asked_vector_width() {
+unsigned asked_vector_width() {
     unsigned eax, ebx, ecx, edx;
     __cpuid(1, eax, ebx, ecx, edx);
-    if (!(edx & bit_SSE2)) return 0;
-    // AVX2 also needs the system to save the registers' upper halves (XCR0).
-    // A processor with XSAVE has leaf 7.
-    if (!(ecx & bit_OSXSAVE) || (_xgetbv(0) & 6) != 6) return 16;
-    __cpuid_count(7, 0, eax, ebx, ecx, edx);
-    return ebx & bit_AVX2 ? 32 : 16;
+    return edx & bit_SSE2 ? 16 : 0;
 }
 #endif
 }  // namespace
@@ -139,7 +110,7 @@ extern "C" uLong ZEXPORT adler32_z(uLong adler, const Bytef* buf, z_size_t len) 
     if (unsigned width = adler32_vector_width()) {
         while (len >= width) {
             z_size_t block = len < kVectorBlockSize ? len & ~z_size_t(width - 1) : kVectorBlockSize;
-            adler = width == 32 ? sum_avx2_block(adler, buf, block) : sum_sse2_block(adler, buf, block);
+            adler = sum_sse2_block(adler, buf, block);
             buf += block;
             len -= block;
         }

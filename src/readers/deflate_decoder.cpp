@@ -48,8 +48,18 @@ bool read_next_slice(DeflateDecoder& d) {
     return d.next;
 }
 
-// At least `count` (at most 16) bits at hand, false when the input ends first.
-bool need_bits(DeflateDecoder& d, uint32_t count) {
+// At least `count` (at most 16) bits at hand, false when the input ends
+// first. Within a slice a whole word comes at once, for two or three bytes:
+// the word's further bits, above the count, are those of the next byte
+// still to come, so the bytes read later set them again as they are.
+bool fill_bits(DeflateDecoder& d, uint32_t count) {
+    if (d.end - d.next >= 4) {
+        uint32_t word;
+        __builtin_memcpy(&word, d.next, sizeof word);
+        d.bits |= word << d.bit_count;
+        d.next += (31 - d.bit_count) >> 3;
+        d.bit_count |= 24;
+    }
     while (d.bit_count < count) {
         if (d.next == d.end && !read_next_slice(d)) return false;
         d.bits |= uint32_t(*d.next++) << d.bit_count;
@@ -58,7 +68,12 @@ bool need_bits(DeflateDecoder& d, uint32_t count) {
     return true;
 }
 
-uint32_t drop_bits(DeflateDecoder& d, uint32_t count) {
+// Inlined, as the decoder's commonest steps.
+[[gnu::always_inline]] inline bool need_bits(DeflateDecoder& d, uint32_t count) {
+    return d.bit_count >= count || fill_bits(d, count);
+}
+
+[[gnu::always_inline]] inline uint32_t drop_bits(DeflateDecoder& d, uint32_t count) {
     uint32_t value = d.bits & ((1u << count) - 1);
     d.bits >>= count;
     d.bit_count -= count;
@@ -94,7 +109,14 @@ End write_run(DeflateDecoder& d, const uint8_t* source, uint32_t count) {
     return d.position == d.output.buffer_size ? hand_over_full_buffer(d) : End::kBlockDone;
 }
 
+// A literal that neither fills the buffer nor reaches the capacity is
+// written straight away.
 End write_byte(DeflateDecoder& d, uint8_t byte) {
+    if (d.output.buffer_size - d.position > 1 && d.total < d.capacity) {
+        d.output.buffer[d.position++] = byte;
+        ++d.total;
+        return End::kBlockDone;
+    }
     return room_for(d, 1) ? write_run(d, &byte, 1) : End::kFull;
 }
 
@@ -103,6 +125,14 @@ End copy_match(DeflateDecoder& d, uint32_t distance, uint32_t length) {
     if (distance > d.total) return End::kDamaged;
     uint32_t size = d.output.buffer_size;
     uint32_t from = d.position >= distance ? d.position - distance : d.position + size - distance;
+    // Most matches neither wrap around the buffer's end nor fill it or reach
+    // the capacity: copied straight away.
+    if (from + length < size && room_for(d, length + 1) > length) {
+        uint8_t* out = d.output.buffer;
+        d.total += length;
+        while (length--) out[d.position++] = out[from++];
+        return End::kBlockDone;
+    }
     while (length) {
         uint32_t run = smaller(room_for(d, length), size - from);
         if (!run) return End::kFull;
@@ -189,18 +219,18 @@ End decode_block(DeflateDecoder& d) {
             continue;
         }
         if (symbol == kEndOfBlock) return End::kBlockDone;
-        uint32_t code = uint32_t(symbol - kFirstLengthSymbol), extra, value;
+        uint32_t code = uint32_t(symbol - kFirstLengthSymbol), extra;
         if (code >= kLengthSymbols) return End::kDamaged;
         uint32_t length = kShortestMatch + base_of(code, 2, extra);
         if (code == kLengthSymbols - 1) length = kLongestMatch, extra = 0;
-        if (!read_bits(d, extra, value)) return End::kInputUsedUp;
-        length += value;
+        if (!need_bits(d, extra)) return End::kInputUsedUp;
+        length += drop_bits(d, extra);
         int distance_code = decode_symbol(d, d.distances);
         if (distance_code < 0) return End(-distance_code);
         if (distance_code >= kDistanceCodes) return End::kDamaged;
         uint32_t distance = 1 + base_of(uint32_t(distance_code), 1, extra);
-        if (!read_bits(d, extra, value)) return End::kInputUsedUp;
-        if (End end = copy_match(d, distance + value, length); end != End::kBlockDone) return end;
+        if (!need_bits(d, extra)) return End::kInputUsedUp;
+        if (End end = copy_match(d, distance + drop_bits(d, extra), length); end != End::kBlockDone) return end;
     }
 }
 
@@ -218,6 +248,7 @@ End copy_stored(DeflateDecoder& d) {
             if (End end = run ? write_run(d, &byte, 1) : End::kFull; end != End::kBlockDone) return end;
             drop_bits(d, 8);
         } else {
+            d.bits = 0;  // the next byte's bits from a word, which comes from the slice now
             if (d.next == d.end && !read_next_slice(d)) return End::kInputUsedUp;
             run = room_for(d, smaller(length, uint32_t(d.end - d.next)));
             if (!run) return End::kFull;

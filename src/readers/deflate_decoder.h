@@ -64,7 +64,7 @@ struct DeflateDecoder {
     const uint8_t* end;
     uint32_t consumed;  // before the current slice
     uint32_t chunk;     // the current slice's length
-    uint32_t bits;
+    uint32_t bits;       // lowest first; above bit_count maybe the next byte's
     uint32_t bit_count;
 
     uint32_t position;  // in the output's buffer

@@ -56,8 +56,8 @@ uLong defined_adler32(uLong adler, const Bytef* bytes, size_t size) {
 }
 
 // Each width the processor takes, the plain loop's included, on sizes about
-// the vector pieces (16 and 32 bytes), the vector blocks (5536) and the
-// plain blocks (5552), at unaligned starts; all-0xFF bytes from a start
+// the vector pieces (16 and 32 bytes) and the blocks (5536, 5552), at
+// unaligned starts; all-0xFF bytes from a start
 // near the modulus give the largest sums before each modulus.
 TEST(Adler32, EveryVectorWidthMatchesTheDefinition) {
     const unsigned widest = adler32_vector_width();
