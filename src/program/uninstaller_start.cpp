@@ -24,6 +24,7 @@ constexpr char kCaptionTail[] = " Uninstall";
 constexpr char kConfirmRemoval[] = "Are you sure you want to completely remove %s?";
 constexpr char kCopyPrefix[] = "CRW";
 constexpr char kBatchName[] = "delself.bat";
+constexpr char kOwnBatchSuffix[] = ".bat";
 constexpr int kUninstallDialogId = 141;
 constexpr DWORD kCopyCreationFlags =
     CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS;
@@ -141,8 +142,8 @@ void show_removal() {
     }
 }
 
-bool write_batch_file(const char* path, const char* text) {
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+bool write_batch_file(const char* path, const char* text, DWORD disposition) {
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
                               FILE_FLAG_WRITE_THROUGH | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
@@ -154,16 +155,28 @@ bool write_batch_file(const char* path, const char* text) {
 
 // The batch path is quoted wherever it is used: a temporary folder under a
 // user name with a space would otherwise start or delete the wrong file.
-void start_self_removal() {
-    char* batch_path = join_texts(g_state.temp_folder, "\\", kBatchName);
+// False when the batch file could not be written.
+bool start_batch(const char* batch_path, DWORD disposition) {
     char* text = self_removal_batch_text(g_state.program_path, batch_path);
     char* command_line = join_texts("\"", batch_path, "\"");
-    if (text && command_line && write_batch_file(batch_path, text)) {
-        start_process(nullptr, command_line, kBatchCreationFlags, nullptr, STARTF_USESHOWWINDOW);
-    }
+    const bool written = text && command_line && write_batch_file(batch_path, text, disposition);
+    if (written) start_process(nullptr, command_line, kBatchCreationFlags, nullptr, STARTF_USESHOWWINDOW);
     heap_free(command_line);
     heap_free(text);
-    heap_free(batch_path);
+    return written;
+}
+
+// The shared name may still be another removal's running batch, which would
+// read this one's lines from where it stands and delete this copy instead
+// of its own; then the batch is named after the copy.
+void start_self_removal() {
+    char* shared_path = join_texts(g_state.temp_folder, "\\", kBatchName);
+    if (shared_path && !start_batch(shared_path, CREATE_NEW)) {
+        char* own_path = join_texts(g_state.program_path, kOwnBatchSuffix);
+        if (own_path) start_batch(own_path, CREATE_ALWAYS);
+        heap_free(own_path);
+    }
+    heap_free(shared_path);
 }
 
 // A handle's number and the blanks after it, taken from the front of the

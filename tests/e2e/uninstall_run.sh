@@ -16,7 +16,7 @@ caption="Demo Uninstall"
 # removal (and its window) until the driver finishes it.
 holder=$(winpath "$CARROW_CROSS/tools/driver/driver-target.exe")
 
-temp_files() { ls "$temp" 2>/dev/null | grep -E '^(CRW.*\.tmp|delself\.bat)$' | sort || true; }
+temp_files() { ls "$temp" 2>/dev/null | grep -E '^(CRW.*\.tmp(\.bat)?|delself\.bat)$' | sort || true; }
 
 # An installed product in $work/$1 whose log's first look field is $2.
 install_product() {

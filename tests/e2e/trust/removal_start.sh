@@ -3,7 +3,7 @@
 # product as it was, and the copy deletes itself through its batch file.
 
 removal_temp_files() {
-  ls "$(wine_folder TEMP)" 2>/dev/null | grep -E '^(CRW.*\.tmp|delself\.bat)$' | sort || true
+  ls "$(wine_folder TEMP)" 2>/dev/null | grep -E '^(CRW.*\.tmp(\.bat)?|delself\.bat)$' | sort || true
 }
 
 # Installs PRODUCT and keeps what it made.
@@ -37,6 +37,20 @@ row_declined_copy_goes() {
   start_kept_removal "CarrowE2E Removal Declined" press 7 wait-exit 0 $row_limit ||
     fail "the declined question did not end the uninstaller"
   expect_copy_gone
+}
+
+# Another removal's batch still holds the shared name: this copy's batch
+# takes its own, and the other's is left as it was.
+row_shared_batch_name_in_use() {
+  local other
+  other="$(wine_folder TEMP)/delself.bat"
+  printf 'rem another removal\r\n' >"$other"
+  [ "$(id -u)" -ne 0 ] || chown "$test_user" "$other"  # the removal could rewrite it
+  start_kept_removal "CarrowE2E Removal Beside Another" press 7 wait-exit 0 $row_limit ||
+    fail "the declined question did not end the uninstaller"
+  expect_copy_gone
+  [ "$(cat "$other")" = $'rem another removal\r' ] || fail "the other removal's batch was rewritten: $(cat "$other")"
+  rm -f "$other"
 }
 
 # The driver kills the program it launched when a step fails: here a step
