@@ -131,7 +131,9 @@ char* copy_text_part(const char* text, int length) {
 char* join_texts(const char* a, const char* b, const char* c, const char* d, const char* e) {
     const char* parts[] = {a, b, c, d, e};
     int size = 1;
-    for (const char* part : parts) size += lstrlenA(part);
+    // Wine's lstrlenA faults on a null text and catches its own fault: a
+    // signal and an unwinding for every part left out.
+    for (const char* part : parts) size += part ? lstrlenA(part) : 0;
     char* result = static_cast<char*>(heap_alloc(size_t(size)));
     if (!result) return nullptr;
     char* end = result;
