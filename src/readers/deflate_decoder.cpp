@@ -109,10 +109,14 @@ End write_run(DeflateDecoder& d, const uint8_t* source, uint32_t count) {
     return d.position == d.output.buffer_size ? hand_over_full_buffer(d) : End::kBlockDone;
 }
 
-// A literal that neither fills the buffer nor reaches the capacity is
-// written straight away.
+// Whether `count` bytes go straight into place: within the capacity and
+// short of the buffer's end, so that none of them hands the buffer over.
+[[gnu::always_inline]] inline bool fits_in_place(const DeflateDecoder& d, uint32_t count) {
+    return d.output.buffer_size - d.position > count && d.capacity - d.total >= count;
+}
+
 End write_byte(DeflateDecoder& d, uint8_t byte) {
-    if (d.output.buffer_size - d.position > 1 && d.total < d.capacity) {
+    if (fits_in_place(d, 1)) {
         d.output.buffer[d.position++] = byte;
         ++d.total;
         return End::kBlockDone;
@@ -125,9 +129,8 @@ End copy_match(DeflateDecoder& d, uint32_t distance, uint32_t length) {
     if (distance > d.total) return End::kDamaged;
     uint32_t size = d.output.buffer_size;
     uint32_t from = d.position >= distance ? d.position - distance : d.position + size - distance;
-    // Most matches neither wrap around the buffer's end nor fill it or reach
-    // the capacity: copied straight away.
-    if (from + length < size && room_for(d, length + 1) > length) {
+    // Most matches do not wrap around the buffer's end either.
+    if (from + length < size && fits_in_place(d, length)) {
         uint8_t* out = d.output.buffer;
         d.total += length;
         while (length--) out[d.position++] = out[from++];
