@@ -70,8 +70,6 @@ char* live_log_text(uint32_t* size) {
     return content;
 }
 
-constexpr int kLogIndexGrowthStep = 256;
-
 // Lines equal but for letter case have equal lengths, so the index orders by
 // length first and by a comparison without case within a length. A line is
 // then found by halving the index: compared with every recorded line, 20,000
@@ -89,7 +87,7 @@ int compare_log_lines(const char* x, const char* y) {
 }
 
 const char* indexed_line(int place) {
-    return static_cast<const char*>(g_list_functions.get(g_state.log_index, place));
+    return static_cast<const char*>(array_get(g_state.log_index, place));
 }
 
 // The first place in the index whose line is not ordered before this one:
@@ -115,7 +113,7 @@ bool is_at(int place, const char* line) {
 }
 
 void index_line_at(int place, const char* kept) {
-    if (kept) g_list_functions.insert(g_state.log_index, place, const_cast<char*>(kept));
+    if (kept) array_insert(g_state.log_index, place, const_cast<char*>(kept));
 }
 
 void index_line(const char* kept) {
@@ -125,11 +123,11 @@ void index_line(const char* kept) {
 // The index holds what the lines hold; lines cleared behind its back are
 // indexed again from what is left.
 bool sync_log_index() {
-    if (!g_state.log_index) g_state.log_index = g_list_functions.create(kLogIndexGrowthStep);
+    if (!g_state.log_index) g_state.log_index = array_create();
     if (!g_state.log_index) return false;
     int count = strlist_count(g_state.log_lines);
     if (array_count(g_state.log_index) == count) return true;
-    g_list_functions.remove_all(g_state.log_index);
+    array_clear(g_state.log_index);
     for (int i = 0; i < count; ++i) index_line(strlist_get(g_state.log_lines, i));
     return true;
 }

@@ -16,7 +16,6 @@ constexpr int kKeptNameSize = 16;
 // Names taken by someone else are passed over; a folder that answers every
 // name as taken is given up on after so many.
 constexpr int kKeptNameTries = 64;
-constexpr int kKeptGrowthStep = 256;
 constexpr char kValueHeadFormat[] = "%d,%u,";
 constexpr int kValueHeadSize = 24;
 enum KeptValueField { kKeptRoot, kKeptType, kKeptData, kKeptKeyPath, kKeptValueFields };
@@ -26,7 +25,7 @@ StrList g_changed_files;  // the files keep_changed_file_once has seen
 DWORD g_last_kept_number;
 
 bool append_to(StrList& list, const char* text) {
-    if (!list.array) strlist_create(list, kKeptGrowthStep);
+    if (!list.array) strlist_create(list);
     return strlist_append(list, text) >= 0;
 }
 

@@ -2,20 +2,12 @@
 
 #include "frame/system_library.h"
 
-ListFunctions g_list_functions;
 ShellFunctions g_shell_functions;
 SecurityFunctions g_security_functions;
 WindowFunctions g_window_functions;
 
 namespace {
 
-// The whole range of pointer array ordinals must be exported for the group to
-// count as complete, including those the string lists never call.
-constexpr WORD kFirstDpaOrdinal = 320;
-constexpr WORD kLastDpaOrdinal = 340;
-constexpr WORD kDpaCreate = 328, kDpaDestroy = 329, kDpaGetPtr = 332, kDpaInsertPtr = 334,
-               kDpaSetPtr = 335, kDpaDeletePtr = 336, kDpaDeleteAllPtrs = 337, kDpaSort = 338,
-               kDpaSearch = 339;
 constexpr WORD kIdListFree = 155, kIdListSize = 152;
 
 void* fetch(HMODULE library, const char* name) {
@@ -41,31 +33,7 @@ bool complete_or_release(Group& group, bool complete) {
     return complete;
 }
 
-bool every_dpa_ordinal_present(HMODULE library) {
-    for (WORD ordinal = kFirstDpaOrdinal; ordinal <= kLastDpaOrdinal; ++ordinal) {
-        if (!fetch_ordinal(library, ordinal)) return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-bool load_list_functions() {
-    ListFunctions& g = g_list_functions;
-    if (g.library) return true;
-    g.library = load_system_library("COMCTL32.DLL");
-    if (!g.library) return false;
-    bind(g.create, fetch_ordinal(g.library, kDpaCreate));
-    bind(g.destroy, fetch_ordinal(g.library, kDpaDestroy));
-    bind(g.get, fetch_ordinal(g.library, kDpaGetPtr));
-    bind(g.insert, fetch_ordinal(g.library, kDpaInsertPtr));
-    bind(g.set, fetch_ordinal(g.library, kDpaSetPtr));
-    bind(g.remove, fetch_ordinal(g.library, kDpaDeletePtr));
-    bind(g.remove_all, fetch_ordinal(g.library, kDpaDeleteAllPtrs));
-    bind(g.sort, fetch_ordinal(g.library, kDpaSort));
-    bind(g.search, fetch_ordinal(g.library, kDpaSearch));
-    return complete_or_release(g, every_dpa_ordinal_present(g.library));
-}
 
 bool load_shell_functions() {
     ShellFunctions& g = g_shell_functions;
@@ -107,6 +75,5 @@ void notify_associations_changed() {
     }
 }
 
-void release_list_functions() { release_group(g_list_functions); }
 void release_shell_functions() { release_group(g_shell_functions); }
 void release_security_functions() { release_group(g_security_functions); }

@@ -1,6 +1,6 @@
-// System functions fetched at run time from their libraries, in three groups:
-// the dynamic pointer arrays under every string list, the shell's special
-// folder functions and the security functions of the access checks. A group is
+// System functions fetched at run time from their libraries, in two groups:
+// the shell's special folder functions and the security functions of the
+// access checks. A group is
 // either complete (library loaded, every required pointer present) or empty.
 // Besides them, optional functions of the window library, which the program
 // imports and so never loads or frees itself.
@@ -8,23 +8,6 @@
 #include <windows.h>
 #include <accctrl.h>
 #include <shlobj.h>
-
-using DpaHandle = void*;
-using DpaCompareFn = int(CALLBACK*)(void* a, void* b, LPARAM option);
-
-struct ListFunctions {
-    HMODULE library;
-    DpaHandle(WINAPI* create)(int growth_step);
-    BOOL(WINAPI* destroy)(DpaHandle array);
-    void*(WINAPI* get)(DpaHandle array, INT_PTR index);
-    int(WINAPI* insert)(DpaHandle array, int index, void* item);
-    BOOL(WINAPI* set)(DpaHandle array, int index, void* item);
-    void*(WINAPI* remove)(DpaHandle array, int index);
-    BOOL(WINAPI* remove_all)(DpaHandle array);
-    BOOL(WINAPI* sort)(DpaHandle array, DpaCompareFn compare, LPARAM option);
-    int(WINAPI* search)(DpaHandle array, void* find, int start, DpaCompareFn compare, LPARAM option,
-                        UINT flags);
-};
 
 struct ShellFunctions {
     HMODULE library;
@@ -53,18 +36,15 @@ struct WindowFunctions {
     UINT(WINAPI* dpi_for_window)(HWND);  // optional: systems before it have one screen dpi
 };
 
-extern ListFunctions g_list_functions;
 extern ShellFunctions g_shell_functions;
 extern SecurityFunctions g_security_functions;
 extern WindowFunctions g_window_functions;
 
-bool load_list_functions();
 bool load_shell_functions();
 bool load_security_functions();
 void load_window_functions();
 
 // Tells the shell that file associations changed, when it can be told.
 void notify_associations_changed();
-void release_list_functions();
 void release_shell_functions();
 void release_security_functions();

@@ -9,8 +9,8 @@ namespace {
 constexpr char kDefaultFaceName[] = "MS Sans Serif";
 constexpr COLORREF kDefaultAccent = RGB(0, 140, 200);
 
-// Every string list of the state but the field list (which has a growth
-// step of its own): start-up creates them all, shutdown destroys them all.
+// Every string list of the state but the field list (created before the
+// offered languages): start-up creates them all, shutdown destroys them all.
 StrList* const kStateLists[] = {
     &g_state.variable_names,     &g_state.variable_values,      &g_state.language_names,
     &g_state.shortcuts,          &g_state.registry_entries,     &g_state.ini_entries,

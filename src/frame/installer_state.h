@@ -61,7 +61,7 @@ struct InstallerState {
 
     // Languages and texts.
     uint16_t current_language;
-    DpaHandle offered_languages;
+    PointerArray* offered_languages;
     StrList language_names;
     TextTables message_texts;
     TextTables error_texts;
@@ -157,7 +157,7 @@ struct InstallerState {
     StrList leftover_folders;
     StrList log_lines;
     // The same lines, borrowed, in the order of the duplicate check.
-    DpaHandle log_index;
+    PointerArray* log_index;
 
     // Install log and uninstaller, written by the install worker. The live
     // log's path outlives the worker's finish step: the rollback reads it.

@@ -1,5 +1,6 @@
 #include "frame/shutdown.h"
 
+#include "frame/entry_points.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 
@@ -62,7 +63,7 @@ void close_file_and_lists() {
     close(g_state.removal_confirmed);
     if (g_state.live_log != INVALID_HANDLE_VALUE) close(g_state.live_log);
     for_each_state_list(strlist_destroy);
-    if (g_state.log_index) g_list_functions.destroy(g_state.log_index);
+    if (g_state.log_index) array_destroy(g_state.log_index);
     g_state.log_index = nullptr;
 }
 
@@ -73,7 +74,6 @@ void release_libraries() {
 
 void release_entry_points() {
     release_shell_functions();
-    release_list_functions();
     release_security_functions();
     if (g_state.common_controls) FreeLibrary(g_state.common_controls);
     g_state.common_controls = nullptr;
@@ -84,7 +84,7 @@ void release_entry_points() {
 void shutdown_installer() {
     delete_look_objects();
     release_libraries();
-    if (g_state.offered_languages) g_list_functions.destroy(g_state.offered_languages);
+    if (g_state.offered_languages) array_destroy(g_state.offered_languages);
     g_state.offered_languages = nullptr;
     free_texts();
     close_file_and_lists();

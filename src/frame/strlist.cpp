@@ -3,14 +3,11 @@
 #include "frame/heap.h"
 #include "frame/text_utils.h"
 
-// The library keeps the item count in the array's first member.
-int array_count(DpaHandle array) { return array ? *static_cast<const int*>(array) : 0; }
-
 namespace {
 
 void free_all_texts(StrList& list) {
     for (int i = array_count(list.array) - 1; i >= 0; --i) {
-        heap_free(g_list_functions.get(list.array, i));
+        heap_free(array_get(list.array, i));
     }
 }
 
@@ -18,7 +15,7 @@ constexpr LPARAM kSortKeyMask = 0xff;  // the low byte of the options chooses th
 
 const char* or_empty(const char* text) { return text ? text : ""; }
 
-int CALLBACK compare_for_sort(void* a, void* b, LPARAM options) {
+int compare_for_sort(void* a, void* b, LPARAM options) {
     const char* x = static_cast<const char*>(a);
     const char* y = static_cast<const char*>(b);
     int result;
@@ -33,7 +30,7 @@ int CALLBACK compare_for_sort(void* a, void* b, LPARAM options) {
 
 // Zero when equal: the array search's notion of a match. An empty slot never
 // matches.
-int CALLBACK compare_for_find(void* sought, void* item, LPARAM options) {
+int compare_for_find(void* sought, void* item, LPARAM options) {
     const char* x = static_cast<const char*>(sought);
     const char* y = static_cast<const char*>(item);
     if (!y) return 1;
@@ -42,16 +39,15 @@ int CALLBACK compare_for_find(void* sought, void* item, LPARAM options) {
 
 }  // namespace
 
-bool strlist_create(StrList& list, int growth_step) {
-    if (!g_list_functions.create) return false;
-    list.array = g_list_functions.create(growth_step);
+bool strlist_create(StrList& list) {
+    list.array = array_create();
     return list.array != nullptr;
 }
 
 void strlist_destroy(StrList& list) {
     if (!list.array) return;
     free_all_texts(list);
-    g_list_functions.destroy(list.array);
+    array_destroy(list.array);
     list.array = nullptr;
 }
 
@@ -59,16 +55,16 @@ int strlist_append(StrList& list, const char* text) {
     if (!list.array) return -1;
     char* copy = heap_copy_text(text);
     if (text && !copy) return -1;
-    int index = g_list_functions.insert(list.array, kAppendAtEnd, copy);
+    int index = array_insert(list.array, kAppendAtEnd, copy);
     if (index < 0) heap_free(copy);
     return index;
 }
 
 bool strlist_set(StrList& list, int index, const char* text) {
-    if (!list.array || index < 0) return false;
-    if (index < array_count(list.array)) heap_free(g_list_functions.get(list.array, index));
+    if (!list.array) return false;
+    heap_free(array_get(list.array, index));
     char* copy = heap_copy_text(text);
-    if (!g_list_functions.set(list.array, index, copy)) {
+    if (!array_set(list.array, index, copy)) {
         heap_free(copy);
         return false;
     }
@@ -76,13 +72,12 @@ bool strlist_set(StrList& list, int index, const char* text) {
 }
 
 const char* strlist_get(const StrList& list, int index) {
-    if (!list.array || index < 0 || index >= array_count(list.array)) return nullptr;
-    return static_cast<const char*>(g_list_functions.get(list.array, index));
+    return list.array ? static_cast<const char*>(array_get(list.array, index)) : nullptr;
 }
 
 bool strlist_remove(StrList& list, int index) {
-    if (!list.array || index < 0 || index >= array_count(list.array)) return false;
-    char* text = static_cast<char*>(g_list_functions.remove(list.array, index));
+    if (!list.array) return false;
+    char* text = static_cast<char*>(array_remove(list.array, index));
     heap_free(text);
     return text != nullptr;
 }
@@ -90,7 +85,7 @@ bool strlist_remove(StrList& list, int index) {
 void strlist_clear(StrList& list) {
     if (!list.array) return;
     free_all_texts(list);
-    g_list_functions.remove_all(list.array);
+    array_clear(list.array);
 }
 
 int strlist_count(const StrList& list) { return array_count(list.array); }
@@ -115,11 +110,11 @@ char* strlist_join(const StrList& list, int last_index, const char* tail) {
 }
 
 void strlist_sort(StrList& list, int options) {
-    if (list.array) g_list_functions.sort(list.array, compare_for_sort, options);
+    if (list.array) array_sort(list.array, compare_for_sort, options);
 }
 
 int strlist_find(const StrList& list, const char* text, int start, int options) {
     if (!list.array || !text || start >= strlist_count(list)) return -1;
-    return g_list_functions.search(list.array, const_cast<char*>(text), start < 0 ? 0 : start,
-                                   compare_for_find, options, 0);
+    return array_find(list.array, const_cast<char*>(text), start < 0 ? 0 : start, compare_for_find,
+                      options);
 }

@@ -1,13 +1,12 @@
 // String lists: ordered, growable lists of owned 8-bit texts with empty slots,
-// kept in the system's dynamic pointer arrays. Reads hand out borrowed texts.
+// kept in pointer arrays. Reads hand out borrowed texts.
 #pragma once
-#include "frame/entry_points.h"
+#include "frame/pointer_array.h"
 
 struct StrList {
-    DpaHandle array;  // none before creation and after destruction
+    PointerArray* array;  // none before creation and after destruction
 };
 
-constexpr int kDefaultGrowthStep = 5;
 constexpr int kAppendAtEnd = 0x7fffffff;
 
 // Options of sort and find, one 32-bit value.
@@ -16,11 +15,7 @@ constexpr int kSortByLength = 2;
 constexpr int kCompareCaseSensitive = 0x100;
 constexpr int kSortDescending = 0x200;
 
-// The item count of a dynamic pointer array (the offered languages are one);
-// 0 for none.
-int array_count(DpaHandle array);
-
-bool strlist_create(StrList& list, int growth_step = kDefaultGrowthStep);
+bool strlist_create(StrList& list);
 void strlist_destroy(StrList& list);
 int strlist_append(StrList& list, const char* text);  // new index or -1
 bool strlist_set(StrList& list, int index, const char* text);

@@ -48,7 +48,7 @@ void end_placement_group(void* context, const FileGroup&) {
 
 }  // namespace
 
-bool create_path_components(StrList& table) { return strlist_create(table, kPathComponentGrowthStep); }
+bool create_path_components(StrList& table) { return strlist_create(table); }
 
 bool set_group_folder(StrList& table, const char* target_folder) {
     strlist_clear(table);

@@ -6,8 +6,6 @@
 #include "frame/strlist.h"
 #include "readers/archive_walk.h"
 
-constexpr int kPathComponentGrowthStep = 5;
-
 bool create_path_components(StrList& table);
 // Index 0 of an emptied table: the folder with its variables expanded first,
 // then its folder tokens.

@@ -21,7 +21,7 @@ TextTables* group_tables(uint8_t group) {
 }
 
 void offer_language(uint16_t language) {
-    g_list_functions.insert(g_state.offered_languages, kAppendAtEnd,
+    array_insert(g_state.offered_languages, kAppendAtEnd,
                             reinterpret_cast<void*>(uintptr_t(language)));
 }
 

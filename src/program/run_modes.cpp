@@ -83,7 +83,7 @@ void run_install_mode(const PackageHeader& header) {
     interpret_setup_script(g_state.script, g_state.script_size);
     set_install_date_variable();
     if (g_state.unattended && !apply_command_line()) return;
-    if (!g_state.silent && !load_rich_edit_library()) {
+    if (!g_state.silent && !(load_common_controls() && load_rich_edit_library())) {
         g_state.exit_code = format::kExitFailed;
         return;
     }

@@ -1,6 +1,7 @@
 #include "program/startup.h"
 
 #include "engine/special_folders.h"
+#include "frame/entry_points.h"
 #include "frame/heap.h"
 #include "frame/installer_state.h"
 #include "frame/look_objects.h"
@@ -11,18 +12,8 @@
 namespace {
 
 constexpr int kPathBufferSize = 32767;
-constexpr int kFieldListGrowthStep = 15;
-constexpr int kLanguageListGrowthStep = 10;
 constexpr WORD kInitCommonControlsOrdinal = 17;
 constexpr char kLibraryError[] = "Error loading %s library.";
-
-void init_common_controls() {
-    g_state.common_controls = load_system_library("COMCTL32.DLL");
-    if (!g_state.common_controls) return;
-    auto init = reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void*>(
-        GetProcAddress(g_state.common_controls, MAKEINTRESOURCEA(kInitCommonControlsOrdinal))));
-    if (init) init();
-}
 
 bool create_events() {
     g_state.uninstall_done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -40,10 +31,6 @@ void open_thread_token() {
 bool load_library_groups() {
     load_security_functions();  // access checks are skipped without it
     load_window_functions();
-    if (!load_list_functions()) {
-        show_startup_error(kLibraryError, "commctl32.dll");
-        return false;
-    }
     if (!load_shell_functions()) {
         show_startup_error(kLibraryError, "shell32.dll");
         return false;
@@ -62,14 +49,13 @@ bool create_core_resources() {
         show_startup_error("Error retrieving the module handle.");
         return false;
     }
-    init_common_controls();
     if (!load_library_groups()) return false;
     if (!create_events()) {
         show_startup_error("Error creating an event handle.");
         return false;
     }
-    strlist_create(g_state.fields, kFieldListGrowthStep);
-    g_state.offered_languages = g_list_functions.create(kLanguageListGrowthStep);
+    strlist_create(g_state.fields);
+    g_state.offered_languages = array_create();
     if (!g_state.offered_languages) {
         show_startup_error("Error creating DPA.");
         return false;
@@ -135,16 +121,33 @@ bool open_own_file() {
     return false;
 }
 
+// A library that only windows need, loaded once: false after its error
+// message.
+bool load_window_library(HMODULE& library, const char* file, const char* error_name) {
+    if (!library) library = load_system_library(file);
+    if (!library) show_startup_error(kLibraryError, error_name);
+    return library != nullptr;
+}
+
 }  // namespace
+
+// The wizard's and the removal window's controls need the library's window
+// classes. A silent run, and an uninstaller's first start, which only asks,
+// show no window and do without it (see frame/pointer_array.h).
+bool load_common_controls() {
+    if (!load_window_library(g_state.common_controls, "COMCTL32.DLL", "commctl32.dll")) return false;
+    auto init = reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void*>(
+        GetProcAddress(g_state.common_controls, MAKEINTRESOURCEA(kInitCommonControlsOrdinal))));
+    if (init) init();
+    return true;
+}
 
 // Only the wizard's pages hold rich edit controls. The library and the
 // automation library it brings cost a start about 10 to 30 ms under Wine,
 // about a tenth of a silent run of a small package, so a run that shows no
 // wizard (a silent one, the uninstaller) does without them.
 bool load_rich_edit_library() {
-    if (!g_state.rich_edit) g_state.rich_edit = load_system_library("RichEd32.Dll");
-    if (!g_state.rich_edit) show_startup_error(kLibraryError, "riched32.dll");
-    return g_state.rich_edit != nullptr;
+    return load_window_library(g_state.rich_edit, "RichEd32.Dll", "riched32.dll");
 }
 
 bool run_startup_stage(int stage) {

@@ -4,6 +4,8 @@
 
 bool run_startup_stage(int stage);
 
-// Loads the rich edit library that the wizard's pages need, once; false
-// after its error message.
+// Each loads, once, a library that only windows need: the common controls
+// (the wizard's and the removal window's) and rich edit (the wizard's
+// pages). False after its error message.
+bool load_common_controls();
 bool load_rich_edit_library();

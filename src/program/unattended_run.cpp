@@ -51,7 +51,7 @@ void open_log_of(format::TextSpan path) {
 
 bool is_offered(uint16_t language) {
     for (int i = 0; i < array_count(g_state.offered_languages); ++i) {
-        if (uintptr_t(g_list_functions.get(g_state.offered_languages, i)) == language) return true;
+        if (uintptr_t(array_get(g_state.offered_languages, i)) == language) return true;
     }
     return false;
 }

@@ -137,8 +137,10 @@ void show_removal() {
     g_state.exit_code = g_state.silent ? format::kExitFailed : format::kExitCancelled;
     if (g_state.silent) {
         uninstall_worker(nullptr);
-    } else {
+    } else if (load_common_controls()) {
         show_uninstall_window();
+    } else {
+        g_state.exit_code = format::kExitFailed;
     }
 }
 

@@ -16,7 +16,7 @@ void fill_language_list(HWND page) {
     SetFocus(list);
     const int count = array_count(g_state.offered_languages);
     for (int i = 0; i < count; ++i) {
-        const auto language = uintptr_t(g_list_functions.get(g_state.offered_languages, i));
+        const auto language = uintptr_t(array_get(g_state.offered_languages, i));
         const char* name = strlist_get(g_state.language_names, int(language));
         const LRESULT item = SendMessageA(list, CB_ADDSTRING, 0, LPARAM(name ? name : ""));
         SendMessageA(list, CB_SETITEMDATA, WPARAM(item), LPARAM(language));

@@ -6,13 +6,11 @@ namespace {
 class EntryPointsTest : public StubTest {};
 
 TEST_F(EntryPointsTest, EachGroupLoadsCompleteAndOnce) {
-    ASSERT_TRUE(load_list_functions());
     ASSERT_TRUE(load_shell_functions());
     ASSERT_TRUE(load_security_functions());
-    HMODULE list_library = g_list_functions.library;
-    EXPECT_TRUE(load_list_functions());
-    EXPECT_EQ(g_list_functions.library, list_library);
-    EXPECT_NE(g_list_functions.search, nullptr);
+    HMODULE shell_library = g_shell_functions.library;
+    EXPECT_TRUE(load_shell_functions());
+    EXPECT_EQ(g_shell_functions.library, shell_library);
     EXPECT_NE(g_shell_functions.get_path_from_id_list, nullptr);
     EXPECT_NE(g_security_functions.access_check, nullptr);
 }
@@ -24,16 +22,6 @@ TEST_F(EntryPointsTest, ReleaseEmptiesTheGroupAndMayRepeat) {
     EXPECT_EQ(g_shell_functions.library, nullptr);
     EXPECT_EQ(g_shell_functions.get_special_folder_location, nullptr);
     EXPECT_EQ(g_shell_functions.free_id_list, nullptr);
-}
-
-TEST_F(EntryPointsTest, ListLibraryKeepsTheItemCountFirst) {
-    ASSERT_TRUE(load_list_functions());
-    DpaHandle array = g_list_functions.create(5);
-    ASSERT_NE(array, nullptr);
-    int marker = 0;
-    for (int i = 0; i < 7; ++i) g_list_functions.insert(array, 0x7fffffff, &marker);
-    EXPECT_EQ(*static_cast<int*>(array), 7);
-    g_list_functions.destroy(array);
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ protected:
     }
     void offer(std::initializer_list<uint16_t> languages) {
         for (uint16_t language : languages) {
-            g_list_functions.insert(g_state.offered_languages, kAppendAtEnd,
-                                    reinterpret_cast<void*>(uintptr_t(language)));
+            array_insert(g_state.offered_languages, kAppendAtEnd, reinterpret_cast<void*>(uintptr_t(language)));
         }
     }
     HWND languages() const { return GetDlgItem(page, kControlLanguages); }

@@ -23,13 +23,12 @@ protected:
     void run(const Bytes& script) { interpret_setup_script(script.data(), uint32_t(script.size())); }
     std::vector<uint16_t> offered() const {
         std::vector<uint16_t> ids;
-        int count = *static_cast<const int*>(g_state.offered_languages);
-        for (int i = 0; i < count; ++i) {
-            ids.push_back(uint16_t(uintptr_t(g_list_functions.get(g_state.offered_languages, i))));
+        for (int i = 0; i < array_count(g_state.offered_languages); ++i) {
+            ids.push_back(uint16_t(uintptr_t(array_get(g_state.offered_languages, i))));
         }
         return ids;
     }
-    void forget_offered() { g_list_functions.remove_all(g_state.offered_languages); }
+    void forget_offered() { array_clear(g_state.offered_languages); }
     static uint16_t user_language() { return GetUserDefaultLangID() & 0xff; }
 };
 

@@ -44,18 +44,30 @@ TEST_F(StartupTest, StageZeroCreatesTheCoreResources) {
     EXPECT_EQ(g_state.exit_page, -1);
 }
 
-TEST_F(StartupTest, LoadsTheRichEditLibraryOnce) {
+TEST_F(StartupTest, LoadsEachWindowLibraryOnceAndOnlyWhenAsked) {
     ASSERT_TRUE(run_startup_stage(0));
-    ASSERT_TRUE(load_rich_edit_library());
-    const HMODULE loaded = g_state.rich_edit;
-    EXPECT_EQ(loaded, GetModuleHandleA("riched32.dll"));
-    ASSERT_TRUE(load_rich_edit_library());
-    EXPECT_EQ(g_state.rich_edit, loaded);
+    struct Case {
+        bool (*load)();
+        HMODULE* slot;
+        const char* file;
+    } cases[] = {
+        {load_common_controls, &g_state.common_controls, "comctl32.dll"},
+        {load_rich_edit_library, &g_state.rich_edit, "riched32.dll"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(*c.slot, nullptr) << c.file;
+        ASSERT_TRUE(c.load()) << c.file;
+        const HMODULE loaded = *c.slot;
+        EXPECT_EQ(loaded, GetModuleHandleA(c.file));
+        ASSERT_TRUE(c.load()) << c.file;
+        EXPECT_EQ(*c.slot, loaded) << c.file;
+    }
     EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(StartupTest, ShutdownReleasesEverythingStageZeroMade) {
     ASSERT_TRUE(run_startup_stage(0));
+    ASSERT_TRUE(load_common_controls());
     ASSERT_TRUE(load_rich_edit_library());
     ASSERT_TRUE(run_startup_stage(3));
     ASSERT_TRUE(run_startup_stage(6));
@@ -67,7 +79,7 @@ TEST_F(StartupTest, ShutdownReleasesEverythingStageZeroMade) {
     EXPECT_EQ(g_state.pages[12].texts[97].array, nullptr);
     EXPECT_EQ(g_state.program_path, nullptr);
     EXPECT_EQ(g_state.package_file, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(g_list_functions.library, nullptr);
+    EXPECT_EQ(g_state.common_controls, nullptr);
     shutdown_installer();  // and again: nothing left to release
 }
 
