@@ -5,10 +5,11 @@
 # Ours runs twice a round: through the real wizard (carrow-driver clicks
 # through it; timed as a whole run and from the Install click to the finish
 # page) and silently with /S (a whole run). Each round runs the three one
-# after the other, so that the machine's load falls on all of them alike;
-# medians of the counted rounds. The peak memory is the largest VmHWM of the
-# Wine process running the setup program. Never part of the build or the
-# tests; always exits 0.
+# after the other (the two silent runs in turns after the wizard's), so
+# that the machine's load falls on all of them alike; medians of the
+# counted rounds. The peak memory is the largest VmHWM of the Wine process
+# running the setup program. Never part of the build or the tests; always
+# exits 0.
 #   bench/peer_install.sh [BUILD_DIR] [RUNS] [PAYLOAD...]
 # Payloads: one, python, dlls, files1000, files5000, files20000 (the
 # default set), stored1g (1 GiB of libraries stored raw), text1g (one
@@ -153,8 +154,16 @@ measure() {  # NAME
   local wizard=() window=() phase=() silent=() peer=() wizard_peak=() silent_peak=() peer_peak=()
   for ((run = 0; run <= runs; run++)); do  # run 0 warms the caches and is not counted
     checked "$name" ours "$dir/wizard.out" install_wizard "$name" "$dir/wizard.out"
-    checked "$name" silent "$dir/silent.out" install_silent "$name" ours.exe silent "$dir/silent.out"
-    checked "$name" peer "$dir/peer.out" install_silent "$name" peer.exe peer "$dir/peer.out"
+    # The two silent runs take turns at following the wizard's, whose end
+    # (its windows, the display) still costs the machine a moment.
+    local order=(silent peer)
+    ((run % 2)) && order=(peer silent)
+    for who in "${order[@]}"; do
+      case $who in
+        silent) checked "$name" silent "$dir/silent.out" install_silent "$name" ours.exe silent "$dir/silent.out" ;;
+        peer) checked "$name" peer "$dir/peer.out" install_silent "$name" peer.exe peer "$dir/peer.out" ;;
+      esac
+    done
     [ "$run" -eq 0 ] && continue
     wizard+=("$(span "$dir/wizard.out" exit launch)") window+=("$(span "$dir/wizard.out" window launch)")
     phase+=("$(span "$dir/wizard.out" finish install)")
