@@ -1,7 +1,7 @@
 // System functions fetched at run time from their libraries, in two groups:
 // the shell's special folder functions and the security functions of the
-// access checks. A group is
-// either complete (library loaded, every required pointer present) or empty.
+// access checks. A group is either complete (library loaded, every required
+// pointer present) or empty.
 // Besides them, optional functions of the window library, which the program
 // imports and so never loads or frees itself.
 #pragma once

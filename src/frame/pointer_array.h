@@ -11,7 +11,7 @@
 struct PointerArray {
     int count;
     int capacity;
-    void** items;     // the slots from count on are empty
+    void** items;  // the slots from count on are empty
 };
 
 // Negative, zero or positive as a sorts before, with or after b (a search:
